@@ -1,0 +1,77 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace np {
+
+Input* Input::Current() {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->GetSystem<Input>() : nullptr;
+}
+
+void Input::SetButton(int button, bool held) {
+    if (Valid(button)) buttonChanges_[size_t(button)].push_back(held);
+}
+
+void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
+    touchChanges_.push_back({fingerId, phase, position});
+}
+
+float Input::GetAxisRaw(std::string_view name) const {
+    auto held = [&](Key k) { return current_.keys[size_t(k)] ? 1.0f : 0.0f; };
+    if (name == "Horizontal")
+        return std::clamp(held(Key::Right) + held(Key::D) - held(Key::Left) - held(Key::A), -1.0f, 1.0f);
+    if (name == "Vertical")
+        return std::clamp(held(Key::Up) + held(Key::W) - held(Key::Down) - held(Key::S), -1.0f, 1.0f);
+    return 0;
+}
+
+void Input::ReadInput() {
+    if (feeder_) feeder_(*this);
+
+    previous_ = current_;
+    current_.pointer = pending_.pointer;
+    current_.keys = pending_.keys;
+    for (size_t b = 0; b < size_t(BUTTONS); ++b) {
+        auto& queue = buttonChanges_[b];
+        // Skip changes that repeat the state, then apply the first real one; the rest wait.
+        size_t i = 0;
+        while (i < queue.size() && queue[i] == current_.buttons[b]) ++i;
+        if (i < queue.size()) current_.buttons[b] = queue[i++];
+        queue.erase(queue.begin(), queue.begin() + long(i));
+    }
+
+    // Fingers lifted last frame are gone; the others are stationary unless an event says otherwise.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) {
+                                      return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+                                  }),
+                   touches_.end());
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0);
+    }
+    for (const TouchChange& ch : touchChanges_) {
+        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == ch.fingerId; });
+        if (ch.phase == TouchPhase::Began) {
+            if (it == touches_.end()) {
+                touches_.push_back({ch.fingerId, TouchPhase::Began, ch.position, Vec2(0)});
+            } else {
+                it->phase = TouchPhase::Began;
+                it->position = ch.position;
+            }
+            continue;
+        }
+        if (it == touches_.end()) continue; // an event for a finger that never went down
+        it->deltaPosition += ch.position - it->position;
+        it->position = ch.position;
+        if (ch.phase == TouchPhase::Moved) {
+            if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        } else if (ch.phase != TouchPhase::Stationary) {
+            it->phase = ch.phase;
+        }
+    }
+    touchChanges_.clear();
+}
+
+} // namespace np
