@@ -29,7 +29,7 @@ class Collider;
 struct Collision;
 
 class Component : public Tracked {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -59,7 +59,7 @@ public:
     virtual void OnPointerExited() {}
     virtual void OnPointerReleased() {}
 
-protected:
+  protected:
     virtual void OnCreated() {}
     virtual void OnEnabled() {}
     virtual void OnFirstFrame() {}
@@ -69,7 +69,7 @@ protected:
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
 
-private:
+  private:
     friend class Runtime;
     friend class SceneObject;
 
@@ -77,10 +77,10 @@ private:
     bool Runs(uint8_t hook) const { return live_ && firstFrameDone_ && !(unusedHooks_ & hook); }
 
     SceneObject* object_ = nullptr;
-    uint64_t sequence_ = 0;    // creation order, the order of every per-step hook
-    uint8_t unusedHooks_ = 0;  // per-step hooks found not overridden
-    uint8_t hookMember_ = 0;   // per-step hooks it takes part in now
-    uint8_t hookListed_ = 0;   // per-step hook lists that hold it (until the next compaction)
+    uint64_t sequence_ = 0;   // creation order, the order of every per-step hook
+    uint8_t unusedHooks_ = 0; // per-step hooks found not overridden
+    uint8_t hookMember_ = 0;  // per-step hooks it takes part in now
+    uint8_t hookListed_ = 0;  // per-step hook lists that hold it (until the next compaction)
     bool enabled_ = true;
     bool created_ = false;        // OnCreated has run
     bool live_ = false;           // OnEnabled delivered without a matching OnDisabled

@@ -48,8 +48,12 @@ Tracked::~Tracked() {
     --t.live;
 }
 
-size_t LiveTrackedCount() { return GetTable().live; }
+size_t LiveTrackedCount() {
+    return GetTable().live;
+}
 
-void AddDestroyListener(void (*listener)(const Tracked*)) { GetTable().listeners.push_back(listener); }
+void AddDestroyListener(void (*listener)(const Tracked*)) {
+    GetTable().listeners.push_back(listener);
+}
 
 } // namespace np

@@ -3,8 +3,8 @@
 // destroyed. A handle is an index and a generation into one table of live engine objects; destroying an
 // object bumps its slot's generation, so every handle to it stops resolving instead of dangling.
 // Handles are small values: copy them freely, store them in tweens, routines and designer fields.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace np {
@@ -27,12 +27,14 @@ inline Tracked* ResolveTracked(uint32_t index, uint32_t generation) {
     return s.generation == generation ? s.target : nullptr;
 }
 // For an index that was handed out by the table (which only grows): whether its object still lives.
-inline bool IsLive(uint32_t index, uint32_t generation) { return g_handleSlots[index].generation == generation; }
+inline bool IsLive(uint32_t index, uint32_t generation) {
+    return g_handleSlots[index].generation == generation;
+}
 } // namespace detail
 
 // Base of everything a handle can point at (scene objects and components).
 class Tracked {
-public:
+  public:
     Tracked();
     virtual ~Tracked();
     Tracked(const Tracked&) = delete;
@@ -43,14 +45,14 @@ public:
     // A number unique to this object for the whole run (never reused).
     uint64_t InstanceId() const { return (uint64_t(generation_) << 32) | index_; }
 
-private:
+  private:
     uint32_t index_;
     uint32_t generation_;
 };
 
 template <class T>
 class Handle {
-public:
+  public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) {
@@ -60,8 +62,8 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.Get())) {}
 
     T* Get() const {
         if (index_ == 0) return nullptr;
@@ -78,7 +80,7 @@ public:
         return a.index_ == b.index_ && a.generation_ == b.generation_;
     }
 
-private:
+  private:
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
 };

@@ -18,9 +18,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -33,13 +36,27 @@ void Log::Write(LogLevel level, std::string_view message) {
     if (s.sink) s.sink(s.entries.back());
 }
 
-void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
-const std::vector<LogEntry>& Log::Entries() { return State().entries; }
-void Log::Clear() { State().entries.clear(); }
-void Log::SetEcho(bool echo) { State().echo = echo; }
-void Log::SetSink(std::function<void(const LogEntry&)> sink) { State().sink = std::move(sink); }
+void Log::Info(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+void Log::Warning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+void Log::Error(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
+const std::vector<LogEntry>& Log::Entries() {
+    return State().entries;
+}
+void Log::Clear() {
+    State().entries.clear();
+}
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
+void Log::SetSink(std::function<void(const LogEntry&)> sink) {
+    State().sink = std::move(sink);
+}
 
 size_t Log::Count(LogLevel level) {
     size_t n = 0;

@@ -19,7 +19,7 @@ struct LogEntry {
 const char* LogLevelName(LogLevel level);
 
 class Log {
-public:
+  public:
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);

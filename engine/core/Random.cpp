@@ -35,6 +35,8 @@ float Random::Value() {
     return float(NextU32() >> 8) / float((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 } // namespace np

@@ -6,7 +6,7 @@
 namespace np {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
     void Seed(uint64_t seed);
 
@@ -18,7 +18,7 @@ public:
     // Uniform in [0, 1], both ends included.
     float Value();
 
-private:
+  private:
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
 };

@@ -19,7 +19,8 @@ Runtime* g_current = nullptr;
 }
 
 Runtime::Runtime()
-    : activeScene_(std::make_unique<Scene>("", -1)), keptScene_(std::make_unique<Scene>("KeptAcrossLoads", -1)) {
+    : activeScene_(std::make_unique<Scene>("", -1)),
+      keptScene_(std::make_unique<Scene>("KeptAcrossLoads", -1)) {
     previous_ = g_current;
     g_current = this;
 }
@@ -30,8 +31,12 @@ Runtime::~Runtime() {
     if (g_current == this) g_current = previous_;
 }
 
-Runtime& Runtime::Get() { return *g_current; }
-Runtime* Runtime::Current() { return g_current; }
+Runtime& Runtime::Get() {
+    return *g_current;
+}
+Runtime* Runtime::Current() {
+    return g_current;
+}
 
 // ---- [objects] ----------------------------------------------------------------------------------
 
@@ -59,7 +64,9 @@ void Runtime::Register(Component& c) {
     Refresh(c);
 }
 
-void Runtime::BeginBuild() { ++buildDepth_; }
+void Runtime::BeginBuild() {
+    ++buildDepth_;
+}
 
 void Runtime::EndBuild() {
     if (buildDepth_ == 0 || --buildDepth_ > 0) return;
@@ -139,7 +146,9 @@ void Runtime::KeepAcrossLoads(SceneObject& object) {
     MoveToScene(object.GetTransform().Root().Object(), *keptScene_);
 }
 
-int Runtime::HookSlot(uint8_t bit) { return bit == Component::PHYSICS_HOOK ? 0 : bit == Component::FRAME_HOOK ? 1 : 2; }
+int Runtime::HookSlot(uint8_t bit) {
+    return bit == Component::PHYSICS_HOOK ? 0 : bit == Component::FRAME_HOOK ? 1 : 2;
+}
 
 void Runtime::InsertInOrder(std::vector<Component*>& items, Component* c) {
     auto at = std::lower_bound(items.begin(), items.end(), c->sequence_,
@@ -215,7 +224,9 @@ void Runtime::RunPass(Call call) {
 
 // ---- [scenes] -----------------------------------------------------------------------------------
 
-void Runtime::SetBuildList(std::vector<SceneEntry> entries) { buildList_ = std::move(entries); }
+void Runtime::SetBuildList(std::vector<SceneEntry> entries) {
+    buildList_ = std::move(entries);
+}
 
 const SceneEntry* Runtime::BuildEntry(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= int(buildList_.size())) return nullptr;
@@ -224,8 +235,8 @@ const SceneEntry* Runtime::BuildEntry(int buildIndex) const {
 
 bool Runtime::LoadScene(int buildIndex) {
     if (!BuildEntry(buildIndex)) {
-        Log::Error("Cannot load scene with build index " + std::to_string(buildIndex) + ": the build list has " +
-                   std::to_string(buildList_.size()) + " scenes");
+        Log::Error("Cannot load scene with build index " + std::to_string(buildIndex) +
+                   ": the build list has " + std::to_string(buildList_.size()) + " scenes");
         return false;
     }
     pendingLoad_ = buildIndex;
@@ -347,8 +358,9 @@ void Runtime::FreeDestroyed() {
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroying_; }),
                     comps.end());
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+        objects_.end());
 }
 
 void Runtime::ProcessDestruction() {
@@ -363,7 +375,8 @@ void Runtime::ProcessDestruction() {
                         timedDestroy_.end());
 
     // Destroy hooks may ask for more destruction; keep going until the requests run out.
-    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+    for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
+         ++round) {
         std::vector<Handle<Component>> comps;
         comps.swap(pendingComponentDestroy_);
         for (const auto& h : comps)
@@ -441,8 +454,9 @@ void Runtime::RunRoutines() {
             r.resumeFrame = time.frameCount + 1;
         }
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Routine& r) { return r.dead; }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const Routine& r) { return r.dead; }),
+        routines_.end());
 }
 
 // ---- [frame] ------------------------------------------------------------------------------------

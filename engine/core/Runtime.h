@@ -35,13 +35,13 @@ namespace np {
 
 // An engine service that takes part in the frame (input, physics, tweens, rendering).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
-    virtual void ReadInput() {}                // step 2
-    virtual void PhysicsStep(float /*dt*/) {}  // step 4, after the components' physics hooks
-    virtual void PointerEvents() {}            // step 5
-    virtual void AfterFrameHooks() {}          // step 7
-    virtual void Render() {}                   // step 9
+    virtual void ReadInput() {}                 // step 2
+    virtual void PhysicsStep(float /*dt*/) {}   // step 4, after the components' physics hooks
+    virtual void PointerEvents() {}             // step 5
+    virtual void AfterFrameHooks() {}           // step 7
+    virtual void Render() {}                    // step 9
     virtual void SceneUnloaded(const Scene&) {} // step 1, after the old scene's objects are gone
 };
 
@@ -59,7 +59,7 @@ using RoutineFn = std::function<Wait()>;
 using RoutineId = uint64_t;
 
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -153,7 +153,7 @@ public:
     // Destroys every object, kept ones included, with their hooks.
     void Shutdown();
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
 

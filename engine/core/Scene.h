@@ -11,14 +11,14 @@ namespace np {
 class Runtime;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
     // Counts loads, so that two loads of the same build index can be told apart.
     int LoadNumber() const { return loadNumber_; }
 
-private:
+  private:
     friend class Runtime;
     std::string name_;
     int buildIndex_;

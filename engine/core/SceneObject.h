@@ -14,7 +14,7 @@ class Runtime;
 class Scene;
 
 class SceneObject : public Tracked {
-public:
+  public:
     SceneObject(Runtime& runtime, Scene& scene, std::string name);
     ~SceneObject() override;
 
@@ -78,7 +78,7 @@ public:
     std::string Path() const;
     int RootIndex() const;
 
-private:
+  private:
     friend class Runtime;
     friend class Transform;
     void Attach(std::unique_ptr<Component> component);

@@ -12,7 +12,7 @@ namespace np {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : object_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -69,7 +69,7 @@ public:
     Transform* FindChild(std::string_view name) const;
     bool IsChildOf(const Transform& ancestor) const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Runtime;
     void DetachFromParent();

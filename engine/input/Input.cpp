@@ -52,7 +52,8 @@ void Input::ReadInput() {
         t.deltaPosition = Vec2(0);
     }
     for (const TouchChange& ch : touchChanges_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == ch.fingerId; });
+        auto it = std::find_if(touches_.begin(), touches_.end(),
+                               [&](const Touch& t) { return t.fingerId == ch.fingerId; });
         if (ch.phase == TouchPhase::Began) {
             if (it == touches_.end()) {
                 touches_.push_back({ch.fingerId, TouchPhase::Began, ch.position, Vec2(0)});

@@ -27,7 +27,7 @@ struct Touch {
 enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, R, N, P, COUNT };
 
 class Input : public FrameSystem {
-public:
+  public:
     static constexpr int BUTTONS = 3; // 0 primary (left), 1 right, 2 middle
 
     // The input of the runtime that is current; null when the runtime has none.
@@ -75,7 +75,7 @@ public:
 
     void ReadInput() override;
 
-private:
+  private:
     struct State {
         Vec2 pointer{0};
         std::array<bool, BUTTONS> buttons{};

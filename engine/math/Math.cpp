@@ -60,7 +60,9 @@ Quat LookRotation(const Vec3& forwardIn, const Vec3& upIn) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, Clamp01(t));
+}
 
 float Angle(const Quat& a, const Quat& b) {
     float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
@@ -98,7 +100,9 @@ bool Approximately(float a, float b, float epsilon) {
     return std::fabs(a - b) <= std::max(epsilon, epsilon * std::max(std::fabs(a), std::fabs(b)));
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 float WrapAngle(float degrees) {
     float a = Wrap360(degrees);

@@ -63,7 +63,9 @@ struct Ray {
 };
 
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3{x, y, z});
+}
 // Angles in [0, 360), the inverse of Euler() in the order documented above.
 Vec3 EulerAngles(const Quat& q);
 Quat AngleAxis(float degrees, const Vec3& axis);
@@ -71,15 +73,31 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = axis::Up);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 float Angle(const Quat& a, const Quat& b); // degrees between two rotations
 
-inline float Clamp01(float t) { return t < 0 ? 0 : (t > 1 ? 1 : t); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec2 Lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float t) {
+    return t < 0 ? 0 : (t > 1 ? 1 : t);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec2 Lerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 float InverseLerp(float a, float b, float value);
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-inline float Distance(const Vec2& a, const Vec2& b) { return glm::length(a - b); }
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
+inline float Distance(const Vec2& a, const Vec2& b) {
+    return glm::length(a - b);
+}
 // The zero vector stays zero instead of turning into NaNs.
 Vec3 Normalized(const Vec3& v);
 Vec2 Normalized(const Vec2& v);

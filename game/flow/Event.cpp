@@ -6,7 +6,9 @@ namespace {
 // Constant-initialised, so slots constructed during static initialisation can link in safely.
 Slot* g_slots = nullptr;
 
-void ForgetDestroyed(const np::Tracked* owner) { ForgetEverywhere(owner); }
+void ForgetDestroyed(const np::Tracked* owner) {
+    ForgetEverywhere(owner);
+}
 
 struct ListenOnce {
     ListenOnce() { np::AddDestroyListener(&ForgetDestroyed); }
@@ -21,8 +23,10 @@ Slot::Slot() {
 }
 
 Slot::~Slot() {
-    if (prev_) prev_->next_ = next_;
-    else g_slots = next_;
+    if (prev_)
+        prev_->next_ = next_;
+    else
+        g_slots = next_;
     if (next_) next_->prev_ = prev_;
 }
 

@@ -28,7 +28,7 @@ namespace game {
 namespace detail {
 // Every slot is on one list, so that a component's destruction can clear it from all of them.
 class Slot {
-public:
+  public:
     Slot();
     virtual ~Slot();
     Slot(const Slot&) = delete;
@@ -36,7 +36,7 @@ public:
     // Forget every handler or provider bound to this engine object.
     virtual void Forget(const np::Tracked* owner) = 0;
 
-private:
+  private:
     Slot* next_ = nullptr;
     Slot* prev_ = nullptr;
     friend void ForgetEverywhere(const np::Tracked* owner);
@@ -55,7 +55,7 @@ const np::Tracked* OwnerOf(C* target) {
 
 template <class... Args>
 class Event final : public detail::Slot {
-public:
+  public:
     using Function = void (*)(Args...);
 
     Event() = default;
@@ -98,7 +98,7 @@ public:
         list_ = nullptr;
     }
 
-private:
+  private:
     struct Handler {
         void* target;
         void (*call)(void*, Args...);
@@ -111,11 +111,12 @@ private:
     static Handler Bind(C* target) {
         // One thunk per (class, method): its address is the method's identity.
         return {static_cast<void*>(target),
-                [](void* p, Args... args) { (static_cast<C*>(p)->*Method)(args...); }, detail::OwnerOf(target)};
+                [](void* p, Args... args) { (static_cast<C*>(p)->*Method)(args...); },
+                detail::OwnerOf(target)};
     }
     static Handler Bind(Function fn) {
-        return {reinterpret_cast<void*>(fn), [](void* p, Args... args) { reinterpret_cast<Function>(p)(args...); },
-                nullptr};
+        return {reinterpret_cast<void*>(fn),
+                [](void* p, Args... args) { reinterpret_cast<Function>(p)(args...); }, nullptr};
     }
 
     void Forget(const np::Tracked* owner) override {
@@ -159,7 +160,7 @@ private:
 
 template <class R>
 class Query final : public detail::Slot {
-public:
+  public:
     using Function = R (*)();
 
     template <auto Method, class C>
@@ -185,7 +186,7 @@ public:
         if (owner_ == owner) Clear();
     }
 
-private:
+  private:
     void* target_ = nullptr;
     R (*call_)(void*) = nullptr;
     const np::Tracked* owner_ = nullptr;

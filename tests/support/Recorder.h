@@ -11,12 +11,12 @@ namespace testing_support {
 using Journal = std::vector<std::string>;
 
 class Recorder : public np::Component {
-public:
+  public:
     Recorder(Journal& journal, std::string id) : journal_(&journal), id_(std::move(id)) {}
 
     std::function<void(Recorder&)> onCreated, onFirstFrame, onFrame, onDisabled, onDestroyed;
 
-protected:
+  protected:
     void OnCreated() override { Note("created", onCreated); }
     void OnEnabled() override { Note("enabled"); }
     void OnFirstFrame() override { Note("first", onFirstFrame); }
@@ -26,7 +26,7 @@ protected:
     void OnDisabled() override { Note("disabled", onDisabled); }
     void OnDestroyed() override { Note("destroyed", onDestroyed); }
 
-private:
+  private:
     void Note(const char* hook, const std::function<void(Recorder&)>& then = {}) {
         journal_->push_back(id_ + ":" + hook);
         if (then) then(*this);

@@ -40,8 +40,8 @@ TEST_F(Fixture, HooksOfOneFrameRunInTheFrameOrder) {
     EXPECT_EQ(Drain(j), (Journal{"a:created", "a:enabled", "b:created", "b:enabled"}));
 
     rt.Step(FRAME);
-    EXPECT_EQ(Drain(j), (Journal{"a:first", "b:first", "a:physics", "b:physics", "a:frame", "b:frame", "a:late",
-                                 "b:late"}));
+    EXPECT_EQ(Drain(j), (Journal{"a:first", "b:first", "a:physics", "b:physics", "a:frame", "b:frame",
+                                 "a:late", "b:late"}));
     rt.Step(FRAME);
     EXPECT_EQ(Drain(j), (Journal{"a:physics", "b:physics", "a:frame", "b:frame", "a:late", "b:late"}));
 }
@@ -63,8 +63,8 @@ TEST_F(Fixture, ComponentMadeDuringAFrameStartsAtTheNextFrame) {
     };
     Drain(j);
     rt.Step(FRAME);
-    EXPECT_EQ(Drain(j), (Journal{"a:first", "a:physics", "a:frame", "late-comer:created", "late-comer:enabled",
-                                 "a:late"}));
+    EXPECT_EQ(Drain(j), (Journal{"a:first", "a:physics", "a:frame", "late-comer:created",
+                                 "late-comer:enabled", "a:late"}));
     rt.Step(FRAME);
     EXPECT_EQ(Drain(j), (Journal{"late-comer:first", "a:physics", "late-comer:physics", "a:frame",
                                  "late-comer:frame", "a:late", "late-comer:late"}));
@@ -119,9 +119,10 @@ TEST_F(Fixture, DestructionWaitsForTheEndOfTheFrame) {
     Drain(j);
 
     rt.Step(FRAME);
-    EXPECT_EQ(Drain(j), (Journal{"a:first", "child:first", "b:first", "a:physics", "child:physics", "b:physics",
-                                 "a:frame", "child:frame", "b:frame", "a:late", "child:late", "b:late",
-                                 "a:disabled", "child:disabled", "a:destroyed", "child:destroyed"}));
+    EXPECT_EQ(Drain(j),
+              (Journal{"a:first", "child:first", "b:first", "a:physics", "child:physics", "b:physics",
+                       "a:frame", "child:frame", "b:frame", "a:late", "child:late", "b:late", "a:disabled",
+                       "child:disabled", "a:destroyed", "child:destroyed"}));
     EXPECT_FALSE(ha);
     EXPECT_FALSE(hchild);
     EXPECT_FALSE(hrec);
@@ -174,7 +175,11 @@ TEST_F(Fixture, FindsActiveObjectsByTagAndActiveComponentsByType) {
 }
 
 TEST_F(Fixture, ScenesLoadAfterTheFrameAndKeptObjectsSurvive) {
-    rt.SetBuildList({{"Boot", [&](Runtime&) { Make("boot"); Make("keeper"); }},
+    rt.SetBuildList({{"Boot",
+                      [&](Runtime&) {
+                          Make("boot");
+                          Make("keeper");
+                      }},
                      {"Level 1", [&](Runtime&) { Make("level"); }}});
     ASSERT_TRUE(rt.LoadScene(0));
     rt.Step(FRAME);

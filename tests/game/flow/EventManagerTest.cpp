@@ -1,5 +1,5 @@
-#include "engine/core/Runtime.h"
 #include "game/flow/EventManager.h"
+#include "engine/core/Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@ struct Listener : np::Component {
     np::Vec2 Direction() { return {0.5f, -1}; }
 };
 
-void Free() { calls.push_back("free"); }
+void Free() {
+    calls.push_back("free");
+}
 
 struct Hub : ::testing::Test {
     np::Runtime rt;
@@ -66,9 +68,9 @@ TEST_F(Hub, DetachMatchesObjectAndMethodAndIgnoresWhatIsNotThere) {
     Listener& b = Make("b");
     EventManager::StartLevel.Attach<&Listener::Heard>(&a);
     EventManager::StartLevel.Attach<&Listener::Other>(&a);
-    EventManager::StartLevel.Detach<&Listener::Heard>(&b);  // other object
-    EventManager::StartLevel.Detach<&Listener::Other>(&b);  // other object
-    EventManager::StartLevel.Detach(&Free);                 // never attached
+    EventManager::StartLevel.Detach<&Listener::Heard>(&b); // other object
+    EventManager::StartLevel.Detach<&Listener::Other>(&b); // other object
+    EventManager::StartLevel.Detach(&Free);                // never attached
     EXPECT_EQ(EventManager::StartLevel.Count(), 2u);
     EventManager::StartLevel.Detach<&Listener::Heard>(&a);
     EventManager::StartLevel.Raise();
