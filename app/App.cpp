@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/desktop/DesktopWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@ namespace app {
 
 const char* Usage() {
     return "usage: numpaths [--headless] [--frames N]\n"
+           "  (no option)  the game in a window\n"
            "  --headless   run the frame loop without a window, at a fixed 1/60 s per frame\n"
            "  --frames N   stop after N frames (headless)\n";
 }
@@ -56,12 +58,23 @@ Options ParseArguments(const std::vector<std::string>& args) {
 
 int Run(const Options& options) {
     np::Runtime runtime;
-    runtime.AddSystem<np::Input>();
-    if (!options.headless) np::Log::Warning("no window yet: running headless");
-    const float frameTime = 1.0f / 60.0f;
-    int frames = options.frames >= 0 ? options.frames : 600;
-    for (int i = 0; i < frames; ++i) runtime.Step(frameTime);
-    np::Log::Info("ran " + std::to_string(frames) + " frames");
+    np::Input& input = runtime.AddSystem<np::Input>();
+    if (options.headless) {
+        const float frameTime = 1.0f / 60.0f;
+        int frames = options.frames >= 0 ? options.frames : 600;
+        for (int i = 0; i < frames; ++i) runtime.Step(frameTime);
+        np::Log::Info("ran " + std::to_string(frames) + " frames");
+        return 0;
+    }
+    np::DesktopWindow window;
+    if (!window.Open({})) {
+        std::fprintf(stderr, "numpaths: no window could be opened; --headless runs without one\n");
+        return 1;
+    }
+    int frame = 0;
+    window.Run(
+        runtime, input, [](np::CairoCanvas& canvas) { canvas.Clear(np::Color::FromBytes(0xf4, 0xf1, 0xea)); },
+        [&] { return options.frames < 0 || frame++ < options.frames; });
     return 0;
 }
 

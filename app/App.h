@@ -9,8 +9,8 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    int frames = -1; // headless: frames to run; -1 means until the game quits
-    std::string error;  // set when the command line could not be read
+    int frames = -1;   // headless: frames to run; -1 means until the game quits
+    std::string error; // set when the command line could not be read
     bool help = false;
 };
 

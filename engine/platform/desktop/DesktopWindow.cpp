@@ -1,0 +1,206 @@
+#include "engine/platform/desktop/DesktopWindow.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace np {
+
+namespace {
+volatile std::sig_atomic_t g_stopRequested = 0;
+void OnStopSignal(int) {
+    g_stopRequested = 1;
+}
+
+bool MapKey(SDL_Keycode code, Key& out) {
+    switch (code) {
+    case SDLK_LEFT:
+        out = Key::Left;
+        return true;
+    case SDLK_RIGHT:
+        out = Key::Right;
+        return true;
+    case SDLK_UP:
+        out = Key::Up;
+        return true;
+    case SDLK_DOWN:
+        out = Key::Down;
+        return true;
+    case SDLK_a:
+        out = Key::A;
+        return true;
+    case SDLK_d:
+        out = Key::D;
+        return true;
+    case SDLK_w:
+        out = Key::W;
+        return true;
+    case SDLK_s:
+        out = Key::S;
+        return true;
+    case SDLK_SPACE:
+        out = Key::Space;
+        return true;
+    case SDLK_ESCAPE:
+        out = Key::Escape;
+        return true;
+    case SDLK_RETURN:
+        out = Key::Enter;
+        return true;
+    case SDLK_r:
+        out = Key::R;
+        return true;
+    case SDLK_n:
+        out = Key::N;
+        return true;
+    case SDLK_p:
+        out = Key::P;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+struct DesktopWindow::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect view{};
+};
+
+bool DesktopWindow::Open(const WindowSettings& settings) {
+    settings_ = settings;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    // Mouse and touch are fed separately; synthesised copies of each other would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl_ = std::make_unique<Sdl>();
+    sdl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!sdl_->window) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+    if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_->renderer) {
+        Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
+        return false;
+    }
+    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      settings.width, settings.height);
+    canvas_ = std::make_unique<CairoCanvas>(settings.width, settings.height);
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    return sdl_->texture != nullptr;
+}
+
+DesktopWindow::DesktopWindow() = default;
+
+DesktopWindow::~DesktopWindow() {
+    if (sdl_) {
+        if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+        if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+        if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+        SDL_Quit();
+    }
+}
+
+Vec2 DesktopWindow::ToCanvas(float wx, float wy) const {
+    const SDL_Rect& v = sdl_->view;
+    if (v.w <= 0 || v.h <= 0) return {0, 0};
+    float x = (wx - float(v.x)) * float(settings_.width) / float(v.w);
+    float y = (wy - float(v.y)) * float(settings_.height) / float(v.h);
+    return {x, float(settings_.height) - y}; // the game's y runs up
+}
+
+void DesktopWindow::Pump(Input& input, bool& quit) {
+    SDL_Event e;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(sdl_->window, &ww, &wh);
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_MOUSEMOTION:
+            input.SetPointerPosition(ToCanvas(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            input.SetPointerPosition(ToCanvas(float(e.button.x), float(e.button.y)));
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            input.SetButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Vec2 p = ToCanvas(e.tfinger.x * float(ww), e.tfinger.y * float(wh));
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            input.TouchEvent(int(e.tfinger.fingerId), phase, p);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            Key k;
+            if (MapKey(e.key.keysym.sym, k)) input.SetKey(k, e.type == SDL_KEYDOWN);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void DesktopWindow::Present() {
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(sdl_->renderer, &ww, &wh);
+    // Fit the canvas in the window, keeping its aspect.
+    float scale = std::min(float(ww) / float(settings_.width), float(wh) / float(settings_.height));
+    SDL_Rect& v = sdl_->view;
+    v.w = std::max(1, int(float(settings_.width) * scale));
+    v.h = std::max(1, int(float(settings_.height) * scale));
+    v.x = (ww - v.w) / 2;
+    v.y = (wh - v.h) / 2;
+    SDL_UpdateTexture(sdl_->texture, nullptr, canvas_->Pixels(), canvas_->Stride());
+    SDL_SetRenderDrawColor(sdl_->renderer, 24, 26, 33, 255);
+    SDL_RenderClear(sdl_->renderer);
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &v);
+    SDL_RenderPresent(sdl_->renderer);
+}
+
+void DesktopWindow::Run(Runtime& runtime, Input& input, const std::function<void(CairoCanvas&)>& draw,
+                        const std::function<bool()>& keepGoing) {
+    input.SetScreenSize({float(settings_.width), float(settings_.height)});
+    input.SetTouchPlatform(false);
+    bool quit = false;
+    Present(); // lays out the view before the first events are mapped
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (!quit && !g_stopRequested && (!keepGoing || keepGoing())) {
+        Pump(input, quit);
+        uint64_t now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / freq);
+        last = now;
+        runtime.Step(dt);
+        if (draw) draw(*canvas_);
+        Present();
+        int fps = runtime.time.targetFrameRate > 0 ? runtime.time.targetFrameRate : 60;
+        double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+        double wait = 1.0 / fps - spent;
+        if (wait > 0) SDL_Delay(uint32_t(wait * 1000.0));
+    }
+    if (g_stopRequested) Log::Info("Stopping on a signal");
+}
+
+} // namespace np

@@ -1,0 +1,134 @@
+#pragma once
+// The drawing interface that renderers and the UI draw through. Coordinates are screen pixels with the
+// origin at the bottom left and y up, the same as the pointer and the camera's world-to-screen. A
+// backend turns the calls into pixels (cairo) or into a list of what was asked for (the recording
+// canvas, for tests).
+//
+//   Clear(color)
+//   FillPolygon(points, color)          StrokePolyline(points, width, color, closed)
+//   FillCircle(center, r, color)        StrokeCircle(center, r, width, color)
+//   FillRoundedRect(rect, radius, color)  StrokeRoundedRect(rect, radius, width, color)
+//   DrawText(text, anchor, style)       MeasureText(text, style)
+//   DrawImage(image, rect)
+//   PushClip(rect) / PopClip()          PushAlpha(a) / PopAlpha()   (alpha multiplies everything drawn)
+//
+// Lines are drawn with round joins and round caps.
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace np {
+
+struct Rect {
+    float x = 0, y = 0; // bottom-left corner
+    float width = 0, height = 0;
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    Vec2 Center() const { return {x + width / 2, y + height / 2}; }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+struct TextStyle {
+    float size = 24; // pixels
+    bool bold = false;
+    TextAlign align = TextAlign::Center;
+    Color color = Color::Black();
+};
+
+// Straight (not premultiplied) RGBA pixels, rows from the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+class Canvas {
+  public:
+    virtual ~Canvas() = default;
+
+    virtual Vec2 Size() const = 0;
+    virtual void Clear(Color color) = 0;
+    virtual void FillPolygon(const std::vector<Vec2>& points, Color color) = 0;
+    virtual void StrokePolyline(const std::vector<Vec2>& points, float width, Color color,
+                                bool closed = false) = 0;
+    virtual void FillCircle(Vec2 center, float radius, Color color) = 0;
+    virtual void StrokeCircle(Vec2 center, float radius, float width, Color color) = 0;
+    virtual void FillRoundedRect(const Rect& rect, float radius, Color color) = 0;
+    virtual void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) = 0;
+    // `anchor` is the baseline point: its left end, centre or right end as the alignment says.
+    virtual void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) = 0;
+    virtual Vec2 MeasureText(std::string_view text, const TextStyle& style) = 0;
+    virtual void DrawImage(const Image& image, const Rect& rect) = 0;
+    virtual void PushClip(const Rect& rect) = 0;
+    virtual void PopClip() = 0;
+    virtual void PushAlpha(float alpha) = 0;
+    virtual void PopAlpha() = 0;
+};
+
+// What a frame asked to draw, kept as a list: what tests read instead of pixels.
+class RecordingCanvas final : public Canvas {
+  public:
+    enum class Kind {
+        Clear,
+        FillPolygon,
+        StrokePolyline,
+        FillCircle,
+        StrokeCircle,
+        FillRoundedRect,
+        StrokeRoundedRect,
+        Text,
+        Image,
+        PushClip,
+        PopClip
+    };
+    struct Op {
+        Kind kind;
+        std::vector<Vec2> points; // polygon and polyline points; circle centre; rect corner and size
+        float radius = 0;
+        float width = 0;
+        Color color;     // with the alpha stack already applied
+        float alpha = 1; // the alpha stack at the time of the call
+        std::string text;
+        TextStyle style;
+        Rect rect;
+    };
+
+    explicit RecordingCanvas(Vec2 size = {540, 960}) : size_(size) {}
+    const std::vector<Op>& Ops() const { return ops_; }
+    void Reset() {
+        ops_.clear();
+        alpha_.assign(1, 1.0f);
+    }
+    // The recorded texts, in drawing order.
+    std::vector<std::string> Texts() const;
+
+    Vec2 Size() const override { return size_; }
+    void Clear(Color color) override;
+    void FillPolygon(const std::vector<Vec2>& points, Color color) override;
+    void StrokePolyline(const std::vector<Vec2>& points, float width, Color color,
+                        bool closed = false) override;
+    void FillCircle(Vec2 center, float radius, Color color) override;
+    void StrokeCircle(Vec2 center, float radius, float width, Color color) override;
+    void FillRoundedRect(const Rect& rect, float radius, Color color) override;
+    void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
+    void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
+    // An estimate (0.55 of the size per character): enough for layout in tests.
+    Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
+    void DrawImage(const Image& image, const Rect& rect) override;
+    void PushClip(const Rect& rect) override;
+    void PopClip() override;
+    void PushAlpha(float alpha) override;
+    void PopAlpha() override;
+
+  private:
+    Op& Add(Kind kind, Color color);
+    Vec2 size_;
+    std::vector<Op> ops_;
+    std::vector<float> alpha_{1.0f};
+};
+
+} // namespace np
