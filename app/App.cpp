@@ -4,70 +4,121 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/desktop/DesktopWindow.h"
+#include "engine/platform/headless/Headless.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace app {
 
 const char* Usage() {
-    return "usage: numpaths [--headless] [--frames N]\n"
-           "  (no option)  the game in a window\n"
-           "  --headless   run the frame loop without a window, at a fixed 1/60 s per frame\n"
-           "  --frames N   stop after N frames (headless)\n";
+    return "usage: numpaths [options]\n"
+           "  (no option)          the game in a window, from the start-up scene\n"
+           "  --headless           the same frame loop without a window, 1/60 s per frame\n"
+           "  --frames N           stop after N frames (headless default: 600)\n"
+           "  --input FILE         headless: play an input script (see the README)\n"
+           "  --screenshot FILE    headless: write the last frame as PNG\n"
+           "  --state FILE         headless: write the state at the end as JSON\n"
+           "  --prefs PATH         keep the preference store in PATH\n"
+           "  --scene N            start at build index N\n"
+           "  --size WxH           the view's size in pixels (default 540x960)\n"
+           "  --designer           run the designers' arrangements after each load and draw gizmos\n"
+           "  --help               this text\n";
 }
 
-static bool ParseInt(const std::string& text, int& out) {
+namespace {
+
+bool ParseInt(const std::string& text, long min, long max, int& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || v < 0 || v > 100000000) return false;
+    if (*end != '\0' || v < min || v > max) return false;
     out = int(v);
     return true;
 }
 
+bool ParseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseInt(text.substr(0, x), 16, 8192, w) && ParseInt(text.substr(x + 1), 16, 8192, h);
+}
+
+} // namespace
+
 Options ParseArguments(const std::vector<std::string>& args) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (size_t i = 0; i < args.size() && o.error.empty(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                o.error = std::string(name) + " needs a value";
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                o.error = a + " needs a value";
                 return nullptr;
             }
             return &args[++i];
         };
+        auto text = [&](std::string& into) {
+            if (const std::string* v = value()) into = *v;
+        };
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--frames") {
-            const std::string* v = value("--frames");
-            if (!v) break;
-            if (!ParseInt(*v, o.frames)) {
-                o.error = "--frames: \"" + *v + "\" is not a whole number of frames";
-                break;
-            }
+        } else if (a == "--designer") {
+            o.designer = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--frames") {
+            if (const std::string* v = value())
+                if (!ParseInt(*v, 0, 100000000, o.frames))
+                    o.error = "--frames: \"" + *v + "\" is not a whole number of frames";
+        } else if (a == "--scene") {
+            if (const std::string* v = value())
+                if (!ParseInt(*v, 0, 100000, o.scene))
+                    o.error = "--scene: \"" + *v + "\" is not a build index";
+        } else if (a == "--size") {
+            if (const std::string* v = value())
+                if (!ParseSize(*v, o.width, o.height))
+                    o.error = "--size: \"" + *v + "\" is not WIDTHxHEIGHT (16 to 8192 pixels each)";
+        } else if (a == "--input") {
+            text(o.input);
+        } else if (a == "--screenshot") {
+            text(o.screenshot);
+        } else if (a == "--state") {
+            text(o.state);
+        } else if (a == "--prefs") {
+            text(o.prefs);
         } else {
             o.error = "unknown option \"" + a + "\"";
-            break;
         }
     }
+    if (o.error.empty() && !o.headless && (!o.input.empty() || !o.screenshot.empty() || !o.state.empty()))
+        o.error = "--input, --screenshot and --state need --headless";
     return o;
 }
 
 int Run(const Options& options) {
     np::Runtime runtime;
     np::Input& input = runtime.AddSystem<np::Input>();
+
     if (options.headless) {
-        const float frameTime = 1.0f / 60.0f;
-        int frames = options.frames >= 0 ? options.frames : 600;
-        for (int i = 0; i < frames; ++i) runtime.Step(frameTime);
-        np::Log::Info("ran " + std::to_string(frames) + " frames");
-        return 0;
+        np::HeadlessSettings hs;
+        hs.frames = options.frames >= 0 ? options.frames : hs.frames;
+        hs.screenshot = options.screenshot;
+        hs.state = options.state;
+        hs.size = {float(options.width), float(options.height)};
+        if (!options.input.empty()) {
+            try {
+                hs.script = np::InputScript::Load(options.input);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "numpaths: %s\n", e.what());
+                return 2;
+            }
+        }
+        auto draw = [](np::Canvas& canvas) { canvas.Clear(np::Color::FromBytes(0xf4, 0xf1, 0xea)); };
+        return np::RunHeadless(runtime, input, hs, {}, draw, {}) ? 0 : 1;
     }
+
     np::DesktopWindow window;
-    if (!window.Open({})) {
+    if (!window.Open({"numpaths", options.width, options.height})) {
         std::fprintf(stderr, "numpaths: no window could be opened; --headless runs without one\n");
         return 1;
     }

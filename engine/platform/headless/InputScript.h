@@ -1,0 +1,72 @@
+#pragma once
+// Input scripts: what a headless run plays instead of a person. One JSON object:
+//
+//   { "screen": [540, 960], "touch": false,
+//     "events": [ { "frame": 3,  "pointer": "down", "x": 270, "y": 180 },
+//                 { "frame": 4,  "pointer": "move", "world": [0.5, -6] },
+//                 { "frame": 9,  "pointer": "up",   "x": 270, "y": 600 },
+//                 { "frame": 12, "touch": { "id": 0, "phase": "began", "x": 10, "y": 20 } },
+//                 { "frame": 20, "key": "Left", "down": true } ] }
+//
+// Pointer and touch positions are screen pixels with y up, or "world": [x, z], a point on the board
+// that the main camera of that frame projects to the screen. Frames count from 1 (the first frame the
+// runtime steps). Events of one frame are applied in file order before that frame's input step.
+#include "engine/input/Input.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace np {
+
+struct ScriptPosition {
+    bool isWorld = false;
+    Vec2 screen{0};
+    Vec2 world{0}; // x and z on the board
+};
+
+struct ScriptEvent {
+    enum class Kind { Pointer, Touch, Key };
+    int frame = 1;
+    Kind kind = Kind::Pointer;
+    std::string pointer; // "down", "move", "up"
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    ScriptPosition position;
+    Key key = Key::Left;
+    bool down = false;
+};
+
+struct InputScript {
+    Vec2 screen{540, 960};
+    bool touch = false;
+    std::vector<ScriptEvent> events; // sorted by frame, file order kept within a frame
+
+    // Reads a script; throws std::runtime_error naming the file, the event and the field on bad input.
+    static InputScript Parse(const std::string& text, const std::string& fileName);
+    static InputScript Load(const std::string& path);
+};
+
+// Projects a board point (x, z) to the screen; empty when there is no camera to do it.
+using WorldToScreen = std::function<std::optional<Vec2>(Vec3 world)>;
+
+// Feeds a script into the input state, frame by frame (install with Input::SetFeeder).
+class ScriptPlayer {
+  public:
+    ScriptPlayer(InputScript script, WorldToScreen project);
+    void operator()(Input& input);
+    bool Finished() const { return next_ >= script_.events.size(); }
+    int Frame() const { return frame_; }
+
+  private:
+    std::optional<Vec2> Resolve(const ScriptPosition& p) const;
+    InputScript script_;
+    WorldToScreen project_;
+    size_t next_ = 0;
+    int frame_ = 0;
+};
+
+const char* KeyName(Key key);
+
+} // namespace np

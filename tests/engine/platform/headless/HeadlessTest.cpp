@@ -1,0 +1,133 @@
+#include "engine/platform/headless/Headless.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace np;
+
+TEST(InputScript, RefusesBadScriptsNamingTheEventAndField) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"{", "not valid JSON"},
+        {"[]", "must be an object"},
+        {R"({"screen": [0, 10]})", "\"screen\""},
+        {R"({"touch": 1})", "\"touch\""},
+        {R"({"speed": 2})", "unknown member \"speed\""},
+        {R"({"events": [{"pointer": "down", "x": 1, "y": 2}]})", "event 0: \"frame\""},
+        {R"({"events": [{"frame": 1, "pointer": "tap", "x": 1, "y": 2}]})", "\"pointer\" must be"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "x": 1}]})", "\"y\" is missing"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "world": [1]}]})", "\"world\" must be [x, z]"},
+        {R"({"events": [{"frame": 1}, {"frame": 2, "key": "Q", "down": true}]})",
+         "event 0: needs exactly one"},
+        {R"({"events": [{"frame": 2, "key": "Q", "down": true}]})", "\"key\" must name a key"},
+        {R"({"events": [{"frame": 2, "touch": {"id": 0, "phase": "lifted", "x": 0, "y": 0}}]})", "\"phase\""},
+        {R"({"events": [{"frame": 0, "key": "Left", "down": true}]})", "\"frame\" must be"},
+    };
+    for (const Case& c : cases) {
+        try {
+            InputScript::Parse(c.text, "level1.input.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find("level1.input.json"), std::string::npos) << msg;
+            EXPECT_NE(msg.find(c.says), std::string::npos) << c.text << " -> " << msg;
+        }
+    }
+}
+
+TEST(InputScript, PlaysEventsOnTheirFrames) {
+    InputScript s = InputScript::Parse(R"({"screen": [300, 600], "touch": true, "events": [
+        {"frame": 3, "pointer": "up", "x": 5, "y": 6},
+        {"frame": 2, "pointer": "down", "world": [1, 2]},
+        {"frame": 2, "key": "Left", "down": true},
+        {"frame": 4, "touch": {"id": 7, "phase": "began", "x": 9, "y": 9}}]})",
+                                       "s.json");
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].frame, 2) << "sorted by frame";
+    Runtime rt;
+    Input& in = rt.AddSystem<Input>();
+    Vec3 projected{};
+    in.SetFeeder(ScriptPlayer(s, [&](Vec3 w) -> std::optional<Vec2> {
+        projected = w;
+        return Vec2(w.x * 10, w.z * 10);
+    }));
+    rt.Step(1 / 60.f);
+    EXPECT_EQ(in.ScreenSize(), Vec2(300, 600));
+    EXPECT_TRUE(in.IsTouchPlatform());
+    EXPECT_FALSE(in.ButtonHeld(0));
+    rt.Step(1 / 60.f);
+    EXPECT_TRUE(in.ButtonWentDown(0));
+    EXPECT_EQ(in.PointerPosition(), Vec2(10, 20));
+    EXPECT_EQ(projected, Vec3(1, 0.1f, 2)) << "board points sit at the board's height";
+    EXPECT_EQ(in.GetAxisRaw("Horizontal"), -1);
+    rt.Step(1 / 60.f);
+    EXPECT_TRUE(in.ButtonWentUp(0));
+    rt.Step(1 / 60.f);
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0)->fingerId, 7);
+}
+
+TEST(InputScript, WorldPointsWithoutACameraAreSkippedWithAWarning) {
+    InputScript s =
+        InputScript::Parse(R"({"events": [{"frame": 1, "pointer": "down", "world": [0, 0]}]})", "s.json");
+    Runtime rt;
+    Input& in = rt.AddSystem<Input>();
+    Log::Clear();
+    in.SetFeeder(ScriptPlayer(s, {}));
+    rt.Step(1 / 60.f);
+    EXPECT_FALSE(in.ButtonHeld(0));
+    EXPECT_TRUE(Log::Contains("no main camera"));
+}
+
+TEST(Headless, WritesTheStateAndTheLastFrame) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "numpaths-headless-test";
+    fs::create_directories(dir);
+    Runtime rt;
+    Input& in = rt.AddSystem<Input>();
+    rt.SetBuildList(
+        {{"Level 1", [](Runtime& r) {
+              SceneObject& root = r.CreateObject("Root");
+              r.CreateObject("Child", &root.GetTransform()).GetTransform().SetLocalPosition({1, 2, 3});
+          }}});
+    rt.LoadScene(0);
+    Log::Clear();
+    Log::Info("hello");
+    HeadlessSettings hs;
+    hs.frames = 5;
+    hs.size = {60, 40};
+    hs.screenshot = (dir / "shot.png").string();
+    hs.state = (dir / "state.json").string();
+    StateSources sources;
+    sources.prefs = [] { return nlohmann::json{{"COIN_COUNT", 3}}; };
+    ASSERT_TRUE(RunHeadless(
+        rt, in, hs, {},
+        [](Canvas& c) {
+            c.Clear({0, 0, 1, 1});
+        },
+        sources));
+
+    std::ifstream f(hs.state);
+    nlohmann::json state = nlohmann::json::parse(f);
+    for (const char* key : {"frame", "scene", "objects", "prefs", "analytics", "log"})
+        EXPECT_TRUE(state.contains(key)) << key;
+    EXPECT_EQ(state["frame"], 5);
+    EXPECT_EQ(state["scene"]["name"], "Level 1");
+    EXPECT_EQ(state["scene"]["buildIndex"], 0);
+    ASSERT_EQ(state["objects"].size(), 2u);
+    EXPECT_EQ(state["objects"][1]["path"], "Root/Child");
+    EXPECT_EQ(state["objects"][1]["position"], nlohmann::json({1.0, 2.0, 3.0}));
+    EXPECT_EQ(state["prefs"]["COIN_COUNT"], 3);
+    EXPECT_EQ(state["log"][0]["text"], "hello");
+
+    Image shot = CairoCanvas::LoadPng(hs.screenshot);
+    EXPECT_EQ(shot.width, 60);
+    EXPECT_EQ(shot.height, 40);
+    EXPECT_EQ(shot.rgba[2], 255);
+    fs::remove_all(dir);
+}
