@@ -24,23 +24,30 @@ static_assert(sizeof(KEY_NAMES) / sizeof(KEY_NAMES[0]) == size_t(Key::COUNT));
     throw std::runtime_error(file + ": " + where + ": " + what);
 }
 
+// A coordinate: a number that fits a float.
+bool Coordinate(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= 1e9)) return false;
+    out = float(d);
+    return true;
+}
+
 float Number(const json& j, const char* field, const std::string& file, const std::string& where) {
     if (!j.contains(field)) Fail(file, where, std::string("\"") + field + "\" is missing");
-    const json& v = j[field];
-    if (!v.is_number()) Fail(file, where, std::string("\"") + field + "\" must be a number");
-    double d = v.get<double>();
-    if (!std::isfinite(d)) Fail(file, where, std::string("\"") + field + "\" must be finite");
-    return float(d);
+    float f = 0;
+    if (!Coordinate(j[field], f))
+        Fail(file, where, std::string("\"") + field + "\" must be a number within ±1e9");
+    return f;
 }
 
 ScriptPosition Position(const json& j, const std::string& file, const std::string& where) {
     ScriptPosition p;
     if (j.contains("world")) {
         const json& w = j["world"];
-        if (!w.is_array() || w.size() != 2 || !w[0].is_number() || !w[1].is_number())
+        if (!w.is_array() || w.size() != 2 || !Coordinate(w[0], p.world.x) || !Coordinate(w[1], p.world.y))
             Fail(file, where, "\"world\" must be [x, z]");
         p.isWorld = true;
-        p.world = {w[0].get<float>(), w[1].get<float>()};
         return p;
     }
     p.screen = {Number(j, "x", file, where), Number(j, "y", file, where)};
@@ -57,7 +64,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a parse error, or a number too large for any type
         Fail(file, "not valid JSON", e.what());
     }
     if (!root.is_object()) Fail(file, "top level", "must be an object");
@@ -103,8 +110,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             const json& t = e["touch"];
             if (!t.is_object())
                 Fail(file, where, "\"touch\" must be an object with id, phase and a position");
-            if (!t.contains("id") || !t["id"].is_number_integer())
-                Fail(file, where, "touch \"id\" must be a whole number");
+            if (!t.contains("id") || !t["id"].is_number_integer() || t["id"].get<long long>() < 0 ||
+                t["id"].get<long long>() > 1000000)
+                Fail(file, where, "touch \"id\" must be a whole number from 0 to 1000000");
             ev.fingerId = t["id"].get<int>();
             static const std::pair<const char*, TouchPhase> phases[] = {
                 {"began", TouchPhase::Began},

@@ -27,6 +27,9 @@ TEST(InputScript, RefusesBadScriptsNamingTheEventAndField) {
         {R"({"events": [{"frame": 2, "key": "Q", "down": true}]})", "\"key\" must name a key"},
         {R"({"events": [{"frame": 2, "touch": {"id": 0, "phase": "lifted", "x": 0, "y": 0}}]})", "\"phase\""},
         {R"({"events": [{"frame": 0, "key": "Left", "down": true}]})", "\"frame\" must be"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "x": 1e300, "y": 0}]})", "\"x\" must be a number"},
+        {R"({"events": [{"frame": 1, "pointer": "down", "world": [6666e666, 0]}]})", "not valid JSON"},
+        {R"({"events": [{"frame": 1, "touch": {"id": -1, "phase": "began", "x": 0, "y": 0}}]})", "\"id\""},
     };
     for (const Case& c : cases) {
         try {
