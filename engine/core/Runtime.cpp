@@ -255,7 +255,7 @@ void Runtime::ApplySceneLoad() {
     DisableAndDestroyHooks(old);
     FreeDestroyed();
     std::unique_ptr<Scene> previous = std::move(activeScene_);
-    for (auto& s : systems_) s->SceneUnloaded(*previous);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloaded(*previous);
 
     activeScene_ = std::make_unique<Scene>(entry.name, index);
     activeScene_->loadNumber_ = ++loadCounter_;
@@ -487,7 +487,7 @@ void Runtime::Step(float unscaledDelta, bool render) {
     // 1.
     if (pendingLoad_ >= 0) ApplySceneLoad();
     // 2.
-    for (auto& s : systems_) s->ReadInput();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ReadInput();
     // 3.
     RunFirstFrames();
     // 4.
@@ -498,24 +498,24 @@ void Runtime::Step(float unscaledDelta, bool render) {
         time.inPhysicsStep = true;
         time.deltaTime = time.fixedDeltaTime;
         RunPass<Component::PHYSICS_HOOK>([](Component* c) { c->OnPhysicsStep(); });
-        for (auto& s : systems_) s->PhysicsStep(time.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time.fixedDeltaTime);
         time.fixedTime += time.fixedDeltaTime;
         time.inPhysicsStep = false;
         time.deltaTime = frameDelta;
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
     // 5.
-    for (auto& s : systems_) s->PointerEvents();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PointerEvents();
     // 6.
     RunPass<Component::FRAME_HOOK>([](Component* c) { c->OnFrame(); });
     // 7.
-    for (auto& s : systems_) s->AfterFrameHooks();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrameHooks();
     RunRoutines();
     // 8.
     RunPass<Component::LATE_HOOK>([](Component* c) { c->OnLateFrame(); });
     // 9.
     if (render)
-        for (auto& s : systems_) s->Render();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
     // 10.
     ProcessDestruction();
 }

@@ -133,6 +133,8 @@ class Runtime {
     size_t RoutineCount() const;
 
     // ---- Systems --------------------------------------------------------------------------------
+    // A system may be added at any time, even from a hook in the middle of a frame (modules add theirs
+    // on first use); it takes part from the next step of the frame on.
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
