@@ -1,0 +1,26 @@
+#include "engine/ui/ScreenRect.h"
+
+#include <algorithm>
+
+namespace np {
+
+Rect ScreenRect::Place(const Rect& parent, float scale) const {
+    const Vec2 origin{parent.x, parent.y};
+    const Vec2 extent{parent.width, parent.height};
+    const Vec2 lo = origin + anchorMin * extent;
+    const Vec2 hi = origin + anchorMax * extent;
+    const Vec2 span = hi - lo;
+    const Vec2 dims{std::max(0.0f, span.x + size.x * scale), std::max(0.0f, span.y + size.y * scale)};
+    const Vec2 pivotAt = lo + span * pivot + anchoredPosition * scale;
+    const Vec2 corner = pivotAt - pivot * dims;
+    return {corner.x, corner.y, dims.x, dims.y};
+}
+
+void ScreenRect::Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    size = {0, 0};
+}
+
+} // namespace np

@@ -1,0 +1,286 @@
+// The UI elements' drawing and the UISystem: layout, the drawing pass, the hit test and clicks.
+//
+// Both the drawing pass and the hit test walk the loaded scenes' root objects in creation order and
+// each object's children in child order, the order a designer sees in the tree. Layout is recomputed
+// on every walk, from the screen down, so there is no cached rect to go stale when an element moves,
+// a panel is re-parented or the window is resized.
+#include "engine/ui/UI.h"
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace np {
+
+namespace {
+float Clamped01(float v) {
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f; // NaN fails the comparison and reads as 0
+}
+} // namespace
+
+// ---- Graphics ---------------------------------------------------------------------------------------
+
+void TextLabel::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& context) const {
+    if (text.empty()) return;
+    TextStyle style;
+    style.size = fontSize * context.scale;
+    if (!(style.size > 0)) return;
+    style.bold = bold;
+    style.align = align;
+    style.color = Tinted(color, context.tint);
+    float x = rect.Center().x;
+    if (align == TextAlign::Left) x = rect.x;
+    if (align == TextAlign::Right) x = rect.x + rect.width;
+    // The anchor is the baseline; a third of the size below the middle centres digits and capitals.
+    canvas.DrawText(text, {x, rect.Center().y - 0.35f * style.size}, style);
+}
+
+void UIImage::SetFillAmount(float amount) {
+    fillAmount = Clamped01(amount);
+}
+
+void UIImage::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& context) const {
+    const float fill = Clamped01(fillAmount);
+    if (fill <= 0) return;
+    const Color tint = Tinted(color, context.tint);
+    Rect shown = rect;
+    shown.width *= fill;
+    if (!sprite.empty() && context.sprites && *context.sprites) {
+        // A sprite is cut rather than squeezed, so a filling bar keeps its artwork in place.
+        if (fill < 1) canvas.PushClip(shown);
+        const bool drawn = (*context.sprites)(canvas, sprite, rect, tint);
+        if (!drawn) canvas.FillRoundedRect(shown, cornerRadius * context.scale, tint);
+        if (fill < 1) canvas.PopClip();
+        return;
+    }
+    canvas.FillRoundedRect(shown, cornerRadius * context.scale, tint);
+}
+
+void FadingGroup::SetAlpha(float value) {
+    alpha = Clamped01(value);
+}
+
+float FadingGroup::EffectiveAlpha() const {
+    return Clamped01(alpha);
+}
+
+void Button::Click() {
+    // A handler may add or remove clicks (or load a scene); walk the list as it was.
+    const std::vector<std::function<void()>> calls = onClick;
+    for (const auto& call : calls)
+        if (call) call();
+}
+
+Color Button::StateTint(bool pressed) const {
+    if (!interactable) return disabledTint;
+    if (pressed) return pressedTint;
+    return Color::White();
+}
+
+// ---- UISystem -----------------------------------------------------------------------------------------
+
+UISystem::UISystem(Runtime& runtime) : runtime_(&runtime) {
+    InstallHitTest();
+}
+
+float UISystem::LayoutScale(Vec2 screenSize) {
+    const float scale = std::min(screenSize.x / REFERENCE_WIDTH, screenSize.y / REFERENCE_HEIGHT);
+    return scale > 0 ? scale : 0.0f;
+}
+
+Rect UISystem::LayoutOf(const SceneObject& object, Vec2 screenSize) {
+    std::vector<const SceneObject*> chain;
+    for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) chain.push_back(&t->Object());
+    const float scale = LayoutScale(screenSize);
+    Rect rect{0, 0, screenSize.x, screenSize.y};
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (const ScreenRect* r = (*it)->GetComponent<ScreenRect>()) rect = r->Place(rect, scale);
+    return rect;
+}
+
+Input* UISystem::GetInput() const {
+    return runtime_->GetSystem<Input>();
+}
+
+void UISystem::InstallHitTest() {
+    Input* input = GetInput();
+    if (!input || input == hitTestInstalledOn_) return;
+    input->SetUIHitTest([this](Vec2 point) { return IsOverUI(point); });
+    hitTestInstalledOn_ = input;
+}
+
+Vec2 UISystem::ScreenSize() const {
+    const Input* input = GetInput();
+    return input ? input->ScreenSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
+}
+
+std::vector<SceneObject*> UISystem::Roots() const {
+    std::vector<SceneObject*> roots = runtime_->RootObjects(runtime_->ActiveScene());
+    for (SceneObject* o : runtime_->RootObjects(runtime_->KeptScene())) roots.push_back(o);
+    return roots;
+}
+
+void UISystem::Draw(Canvas& canvas) const {
+    const Vec2 size = canvas.Size();
+    const float scale = LayoutScale(size);
+    const Rect screen{0, 0, size.x, size.y};
+    for (const SceneObject* root : Roots()) DrawTree(canvas, *root, screen, scale);
+}
+
+void UISystem::Render() {
+    if (canvas_) Draw(*canvas_);
+}
+
+void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const Rect& parent, float scale) const {
+    if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
+    Rect rect = parent;
+    if (const ScreenRect* r = object.GetComponent<ScreenRect>()) rect = r->Place(parent, scale);
+
+    const FadingGroup* group = object.GetComponent<FadingGroup>();
+    const bool fades = group && group->IsActiveAndEnabled();
+    if (fades) {
+        const float alpha = group->EffectiveAlpha();
+        if (alpha <= 0) return; // nothing beneath can show
+        canvas.PushAlpha(alpha);
+    }
+
+    UIDrawContext context;
+    context.scale = scale;
+    context.sprites = &sprites_;
+    if (const Button* b = object.GetComponent<Button>(); b && b->IsActiveAndEnabled())
+        context.tint = b->StateTint(IsPressed(*b));
+    for (const auto& c : object.Components())
+        if (const auto* g = dynamic_cast<const UIGraphic*>(c.get()); g && g->IsActiveAndEnabled())
+            g->Draw(canvas, rect, context);
+    for (const Transform* child : object.GetTransform().Children())
+        DrawTree(canvas, child->Object(), rect, scale);
+
+    if (fades) canvas.PopAlpha();
+}
+
+void UISystem::HitTree(const SceneObject& object, const Rect& parent, float scale, Vec2 point,
+                       const SceneObject*& hit) const {
+    if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
+    Rect rect = parent;
+    if (const ScreenRect* r = object.GetComponent<ScreenRect>()) rect = r->Place(parent, scale);
+    if (const FadingGroup* g = object.GetComponent<FadingGroup>();
+        g && g->IsActiveAndEnabled() && !g->takesHits)
+        return;
+
+    if (rect.Contains(point)) {
+        for (const auto& c : object.Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            const auto* graphic = dynamic_cast<const UIGraphic*>(c.get());
+            const auto* button = dynamic_cast<const Button*>(c.get());
+            if ((graphic && graphic->takesHits) || (button && button->takesHits)) {
+                hit = &object; // later in the walk is drawn on top
+                break;
+            }
+        }
+    }
+    for (const Transform* child : object.GetTransform().Children())
+        HitTree(child->Object(), rect, scale, point, hit);
+}
+
+const SceneObject* UISystem::TopmostAt(Vec2 point) const {
+    const Vec2 size = ScreenSize();
+    const float scale = LayoutScale(size);
+    const Rect screen{0, 0, size.x, size.y};
+    const SceneObject* hit = nullptr;
+    for (const SceneObject* root : Roots()) HitTree(*root, screen, scale, point, hit);
+    return hit;
+}
+
+bool UISystem::IsOverUI(Vec2 point) const {
+    return TopmostAt(point) != nullptr;
+}
+
+bool UISystem::IsFingerOverUI(int fingerId) const {
+    const Input* input = GetInput();
+    if (!input) return false;
+    for (const Touch& t : input->Touches())
+        if (t.fingerId == fingerId) return IsOverUI(t.position);
+    return false;
+}
+
+Button* UISystem::ButtonAt(Vec2 point) const {
+    for (const SceneObject* o = TopmostAt(point); o;) {
+        if (Button* b = o->GetComponent<Button>()) return b;
+        const Transform* parent = o->GetTransform().Parent();
+        o = parent ? &parent->Object() : nullptr;
+    }
+    return nullptr;
+}
+
+bool UISystem::IsPressed(const Button& button) const {
+    if (pointerDown_ && pointerPress_.Get() == &button) return true;
+    for (const FingerPress& f : fingerPresses_)
+        if (f.button.Get() == &button) return true;
+    return false;
+}
+
+void UISystem::Release(const Handle<Button>& pressed, Vec2 point) {
+    Button* button = pressed.Get();
+    if (!button || ButtonAt(point) != button) return;
+    if (button->interactable && button->IsActiveAndEnabled()) button->Click();
+}
+
+void UISystem::PointerEvents() {
+    InstallHitTest();
+    Input* input = GetInput();
+    if (!input) return;
+    // Copied: a click may feed the input (a test, a script), and the list must not move under us.
+    const std::vector<Touch> touches = input->Touches();
+
+    // A finger the input no longer lists ended without us seeing it: its press is void.
+    fingerPresses_.erase(std::remove_if(fingerPresses_.begin(), fingerPresses_.end(),
+                                        [&](const FingerPress& f) {
+                                            return std::none_of(
+                                                touches.begin(), touches.end(),
+                                                [&](const Touch& t) { return t.fingerId == f.fingerId; });
+                                        }),
+                         fingerPresses_.end());
+    auto take = [&](int fingerId, Handle<Button>& out) {
+        for (size_t i = 0; i < fingerPresses_.size(); ++i) {
+            if (fingerPresses_[i].fingerId != fingerId) continue;
+            out = fingerPresses_[i].button;
+            fingerPresses_.erase(fingerPresses_.begin() + long(i));
+            return true;
+        }
+        return false;
+    };
+
+    for (const Touch& t : touches) {
+        Handle<Button> pressed;
+        switch (t.phase) {
+        case TouchPhase::Began:
+            take(t.fingerId, pressed);
+            fingerPresses_.push_back({t.fingerId, ButtonAt(t.position)});
+            break;
+        case TouchPhase::Ended:
+            // Not seen going down: it went down and up within this frame, a tap where it lifted.
+            if (!take(t.fingerId, pressed)) pressed = ButtonAt(t.position);
+            Release(pressed, t.position);
+            break;
+        case TouchPhase::Cancelled:
+            take(t.fingerId, pressed);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            break;
+        }
+    }
+
+    const bool pointerPresses = !input->IsTouchPlatform() && touches.empty();
+    const Vec2 pointer = input->PointerPosition();
+    if (input->ButtonWentDown(0)) {
+        pointerDown_ = pointerPresses;
+        pointerPress_ = pointerPresses ? ButtonAt(pointer) : nullptr;
+    } else if (input->ButtonWentUp(0) && pointerDown_) {
+        pointerDown_ = false;
+        const Handle<Button> pressed = pointerPress_;
+        pointerPress_.Reset();
+        if (pointerPresses) Release(pressed, pointer);
+    }
+}
+
+} // namespace np

@@ -1,0 +1,90 @@
+#pragma once
+// The UI's part in the frame: layout, drawing, the hit test and button clicks for every UI element of
+// the loaded scenes (the active scene's, then those kept across loads).
+//
+// Layout. A root element is laid out inside the whole screen, a child inside its parent's rect; an
+// object without a ScreenRect takes its parent's rect. Reference pixels become screen pixels at the
+// smaller of the two factors screen/1080 and screen/1920, so a layout made for 1080 x 1920 keeps its
+// proportions and stays whole on any screen (wider screens gain room at the sides, taller at the top
+// and bottom; stretched anchors use that room).
+//
+// Hit test. A point is over the UI when it lies in the rect of an active and enabled graphic or button
+// whose takesHits is set, outside any fading group whose takesHits is cleared. The topmost one (drawn
+// last) is the one hit; a press goes to the first button found from it upwards through its parents.
+// Installed on the Input as its UI hit test, so anything asking Input::IsOverUI asks this.
+//
+// Clicks are worked out in the pointer-events step of the frame (after input is read and the physics
+// steps, before the frame hooks), so a click's handlers run before every OnFrame of that frame. Each
+// finger presses on its own; the pointer's primary button presses too, except on touch platforms and
+// while fingers are down (platforms that copy touches to the mouse would otherwise click twice).
+//
+//   UISystem(runtime)                  add with Runtime::AddSystem, after the Input
+//   Draw(canvas)                       draw every active element, in hierarchy order
+//   SetCanvas(canvas)                  the canvas that the render step draws into (none: no drawing)
+//   SetSpriteDrawer(drawer)            how images with a sprite name are drawn
+//   IsOverUI(point)                    the hit test for a screen point
+//   IsFingerOverUI(fingerId)           the hit test for a finger that is down
+//   ButtonAt(point)                    the button that a press at this point goes to
+//   IsPressed(button)                  a press that began on it is still held
+//   LayoutOf(object, screen)           an object's rect in screen pixels
+//   LayoutScale(screen)                screen pixels per reference pixel
+#include "engine/core/Runtime.h"
+#include "engine/render/Canvas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UIGraphic.h"
+
+#include <vector>
+
+namespace np {
+
+class Input;
+
+class UISystem : public FrameSystem {
+  public:
+    static constexpr float REFERENCE_WIDTH = 1080;
+    static constexpr float REFERENCE_HEIGHT = 1920;
+
+    // The hit test stays installed on the Input for the rest of the runtime's life: both go together.
+    explicit UISystem(Runtime& runtime);
+
+    void Draw(Canvas& canvas) const;
+    void SetCanvas(Canvas* canvas) { canvas_ = canvas; }
+    void SetSpriteDrawer(SpriteDrawer drawer) { sprites_ = std::move(drawer); }
+
+    bool IsOverUI(Vec2 point) const;
+    bool IsFingerOverUI(int fingerId) const;
+    Button* ButtonAt(Vec2 point) const;
+    bool IsPressed(const Button& button) const;
+
+    static Rect LayoutOf(const SceneObject& object, Vec2 screenSize);
+    static float LayoutScale(Vec2 screenSize);
+
+    void PointerEvents() override;
+    void Render() override;
+
+  private:
+    struct FingerPress {
+        int fingerId;
+        Handle<Button> button;
+    };
+
+    Input* GetInput() const;
+    void InstallHitTest();
+    Vec2 ScreenSize() const;
+    std::vector<SceneObject*> Roots() const;
+    void DrawTree(Canvas& canvas, const SceneObject& object, const Rect& parent, float scale) const;
+    void HitTree(const SceneObject& object, const Rect& parent, float scale, Vec2 point,
+                 const SceneObject*& hit) const;
+    const SceneObject* TopmostAt(Vec2 point) const;
+    void Release(const Handle<Button>& pressed, Vec2 point);
+
+    Runtime* runtime_;
+    Canvas* canvas_ = nullptr;
+    SpriteDrawer sprites_;
+    Input* hitTestInstalledOn_ = nullptr;
+    Handle<Button> pointerPress_;
+    bool pointerDown_ = false;
+    std::vector<FingerPress> fingerPresses_;
+};
+
+} // namespace np

@@ -1,0 +1,165 @@
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace np;
+using Kind = RecordingCanvas::Kind;
+
+namespace {
+
+struct UIDraw : ::testing::Test {
+    Runtime rt;
+    Input& input = rt.AddSystem<Input>();
+    UISystem& ui = rt.AddSystem<UISystem>(rt);
+    RecordingCanvas canvas{{540, 960}}; // half the reference screen: scale 0.5
+
+    // A box in reference pixels, bottom-left corner at (x, y), inside `parent` (or the screen).
+    SceneObject& Box(const std::string& name, float x, float y, float w, float h,
+                     SceneObject* parent = nullptr) {
+        SceneObject& o = rt.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
+        ScreenRect& r = o.AddComponent<ScreenRect>();
+        r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+        r.anchoredPosition = {x, y};
+        r.size = {w, h};
+        return o;
+    }
+    std::vector<RecordingCanvas::Op> Drawn(Kind kind) {
+        canvas.Reset();
+        ui.Draw(canvas);
+        std::vector<RecordingCanvas::Op> out;
+        for (const auto& op : canvas.Ops())
+            if (op.kind == kind) out.push_back(op);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(UIDraw, ImagesAndLabelsDrawInHierarchyOrderAtTheLayoutScale) {
+    SceneObject& panel = Box("panel", 0, 0, 1080, 1920);
+    panel.AddComponent<UIImage>().color = Color(0, 0, 1);
+    SceneObject& label = Box("label", 100, 200, 400, 100, &panel);
+    TextLabel& text = label.AddComponent<TextLabel>();
+    text.text = "Lvl 12";
+    text.fontSize = 60;
+    SceneObject& badge = Box("badge", 0, 0, 100, 100);
+    badge.AddComponent<UIImage>().color = Color(1, 0, 0);
+    Box("hidden", 0, 0, 100, 100).AddComponent<TextLabel>().text = "never";
+    rt.FindObject("hidden")->SetActive(false);
+
+    canvas.Reset();
+    ui.Draw(canvas);
+    std::vector<Kind> kinds;
+    for (const auto& op : canvas.Ops()) kinds.push_back(op.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::FillRoundedRect, Kind::Text, Kind::FillRoundedRect}));
+    EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"Lvl 12"}));
+
+    const auto texts = Drawn(Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FLOAT_EQ(texts[0].style.size, 30);
+    EXPECT_FLOAT_EQ(texts[0].points[0].x, 150);       // centre of 50..250
+    EXPECT_EQ(canvas.Ops()[2].color, Color(1, 0, 0)); // the later root on top
+}
+
+TEST_F(UIDraw, FillAmountShowsTheImageFromItsLeftEdge) {
+    UIImage& bar = Box("bar", 0, 0, 800, 40).AddComponent<UIImage>();
+    struct Case {
+        float fill;
+        size_t drawn;
+        float width;
+    } cases[] = {{1, 1, 400}, {0.25f, 1, 100}, {0, 0, 0}, {1.5f, 1, 400}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        bar.fillAmount = c.fill;
+        const auto ops = Drawn(Kind::FillRoundedRect);
+        ASSERT_EQ(ops.size(), c.drawn) << c.fill;
+        if (c.drawn) {
+            EXPECT_FLOAT_EQ(ops[0].rect.x, 0) << c.fill;
+            EXPECT_FLOAT_EQ(ops[0].rect.width, c.width) << c.fill;
+        }
+    }
+    bar.SetFillAmount(0.995f);
+    EXPECT_FLOAT_EQ(bar.fillAmount, 0.995f);
+    bar.SetFillAmount(2);
+    EXPECT_FLOAT_EQ(bar.fillAmount, 1);
+    bar.SetFillAmount(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(bar.fillAmount, 0);
+}
+
+TEST_F(UIDraw, ASpriteIsCutToTheFillAndUnknownSpritesDrawAsBoxes) {
+    UIImage& img = Box("img", 0, 0, 800, 40).AddComponent<UIImage>();
+    img.sprite = "bar";
+    img.fillAmount = 0.5f;
+    std::vector<std::string> asked;
+    ui.SetSpriteDrawer([&](Canvas& c, std::string_view name, const Rect& r, Color tint) {
+        asked.push_back(std::string(name));
+        if (name != "bar") return false;
+        c.FillCircle(r.Center(), 1, tint);
+        return true;
+    });
+    canvas.Reset();
+    ui.Draw(canvas);
+    ASSERT_EQ(canvas.Ops().size(), 3u);
+    EXPECT_EQ(canvas.Ops()[0].kind, Kind::PushClip);
+    EXPECT_FLOAT_EQ(canvas.Ops()[0].rect.width, 200);
+    EXPECT_EQ(canvas.Ops()[1].kind, Kind::FillCircle);
+    EXPECT_EQ(canvas.Ops()[2].kind, Kind::PopClip);
+
+    img.sprite = "missing";
+    img.fillAmount = 1;
+    EXPECT_EQ(Drawn(Kind::FillRoundedRect).size(), 1u);
+    EXPECT_EQ(asked, (std::vector<std::string>{"bar", "missing"}));
+}
+
+TEST_F(UIDraw, FadingGroupsMultiplyDownTheTree) {
+    SceneObject& outer = Box("outer", 0, 0, 1080, 1920);
+    FadingGroup& outerGroup = outer.AddComponent<FadingGroup>();
+    outerGroup.alpha = 0.5f;
+    SceneObject& inner = Box("inner", 0, 0, 500, 500, &outer);
+    inner.AddComponent<FadingGroup>().alpha = 0.5f;
+    inner.AddComponent<UIImage>();
+    Box("beside", 0, 0, 10, 10).AddComponent<UIImage>();
+
+    auto ops = Drawn(Kind::FillRoundedRect);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_FLOAT_EQ(ops[0].alpha, 0.25f);
+    EXPECT_FLOAT_EQ(ops[0].color.a, 0.25f);
+    EXPECT_FLOAT_EQ(ops[1].alpha, 1) << "a group reaches only what is beneath it";
+
+    outerGroup.alpha = 0;
+    EXPECT_EQ(Drawn(Kind::FillRoundedRect).size(), 1u);
+    outerGroup.SetEnabled(false); // a disabled group applies nothing
+    ops = Drawn(Kind::FillRoundedRect);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_FLOAT_EQ(ops[0].alpha, 0.5f);
+}
+
+TEST_F(UIDraw, ButtonStateTintsTheGraphicsOnItsObject) {
+    SceneObject& o = Box("button", 0, 0, 400, 200);
+    o.AddComponent<UIImage>().color = Color(1, 1, 1, 1);
+    Button& b = o.AddComponent<Button>();
+    b.pressedTint = Color(0.5f, 0.5f, 0.5f, 1);
+    b.disabledTint = Color(1, 1, 1, 0.5f);
+
+    EXPECT_EQ(Drawn(Kind::FillRoundedRect)[0].color, Color(1, 1, 1, 1));
+    input.SetPointerPosition({100, 100});
+    input.SetButton(0, true);
+    rt.Step(1 / 60.f);
+    EXPECT_TRUE(ui.IsPressed(b));
+    EXPECT_EQ(Drawn(Kind::FillRoundedRect)[0].color, Color(0.5f, 0.5f, 0.5f, 1));
+    b.interactable = false;
+    EXPECT_EQ(Drawn(Kind::FillRoundedRect)[0].color, Color(1, 1, 1, 0.5f));
+}
+
+TEST_F(UIDraw, TheRenderStepDrawsIntoTheCanvasItWasGiven) {
+    Box("box", 0, 0, 10, 10).AddComponent<UIImage>();
+    rt.Step(1 / 60.f, true);
+    EXPECT_TRUE(canvas.Ops().empty()) << "no canvas set: nothing drawn";
+    ui.SetCanvas(&canvas);
+    rt.Step(1 / 60.f, true);
+    EXPECT_EQ(canvas.Ops().size(), 1u);
+}
