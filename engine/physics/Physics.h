@@ -1,0 +1,226 @@
+#pragma once
+// Physics: colliders and rigid bodies on scene objects, contacts between them, ray casts and pointer
+// contacts through the main camera. Everything runs inside the frame (Runtime.h): bodies move and contacts
+// are delivered in step 4, after the components' physics hooks; pointer hooks in step 5.
+//
+// What it promises:
+//   - a trigger contact when a trigger overlaps another collider and at least one of the two has a rigid
+//     body: entered once, staying at every later step while they overlap, exited when they part or when
+//     either collider leaves the world; a solid contact entry when two solid colliders start to touch and
+//     at least one has a rigid body. Touching exactly counts as touching.
+//   - hooks go to every active and enabled component on each collider's object, in component order
+//   - nothing is ever delivered to, or read from, a destroyed object
+//   - the broad phase is sort and sweep along x, so a step costs about n log n plus the pairs it finds
+//
+// Delivery order of a step (gathered after all bodies moved, then delivered): trigger exits, then entries
+// (solid and trigger), then trigger stays. Within each group, pairs go in the order their colliders joined
+// the world (the earlier collider's join first, then the other's); within a pair the earlier-joined
+// collider's object is told first.
+//
+// Leaving: a collider that is disabled, deactivated or destroyed leaves the world at once, inside its
+// disable hook, while both colliders still exist. Each trigger contact whose entry was delivered gets its
+// exit then: at once, or, when contact hooks are being delivered at that moment, after the ones already
+// gathered. An object that is being deactivated or destroyed gets no exit of its own; its partner does
+// (a collider switched off alone leaves its object's other components told). The `other`
+// collider is valid only during the hook: keep a Handle, never the reference. Solid contacts just end.
+//
+// Queries (ray casts, pointer contacts) see colliders at the poses the last physics step read, or read
+// anew at the first query of a frame in which no step ran, or after SyncTransforms(). A collider that
+// joins is read when it joins.
+//
+// Layers: a collider's layer is its object's (0 to 31; anything else counts as 0). Layer 2 is the layer
+// that ray casts ignore: DEFAULT_RAY_MASK leaves it out (a mask that names it explicitly does hit it).
+// Which layers make contacts with which is a symmetric table in the settings, all on by default.
+// Triggers: ray casts hit triggers when settings.raysHitTriggers is on (the default), unless a cast says
+// otherwise. Pointer contacts always see triggers, since pads are triggers.
+//
+// Bad values never crash and never make contacts: an unusable collider (Collider.h) touches nothing; a ray
+// with a non-finite origin, a zero or non-finite direction, or a negative or NaN length hits nothing (and
+// returns the empty record). A ray that starts inside or on a collider does not hit that collider.
+//
+//   PhysicsWorld::Of(runtime)            the runtime's world, added on first use
+//   PhysicsWorld::Current()              the current runtime's world (added on first use), or null
+//   RayCast(origin, dir, max, mask, tr)  the nearest hit, or the empty record
+//   ScreenToRayHit(screen, camera)       the cast through a screen point (main camera when none is given)
+//   SyncTransforms()                     read every collider's pose now
+//   SetLayersCollide(a, b, on)           whether layers a and b make contacts
+//   Touching(a, b)                       whether two colliders are in contact now
+//   PointerOver()                        the collider under the pointer at the last pointer step
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/Shapes.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace np {
+
+class Camera;
+
+constexpr int LAYER_COUNT = 32;
+constexpr int IGNORE_RAYCAST_LAYER = 2;
+constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
+constexpr uint32_t DEFAULT_RAY_MASK = ALL_LAYERS & ~(1u << IGNORE_RAYCAST_LAYER);
+constexpr float UNLIMITED = std::numeric_limits<float>::infinity();
+
+// How a ray cast treats triggers.
+enum class TriggerHits { UseSetting, Hit, Ignore };
+
+// The result of a ray cast. On a miss every value is zero and there is no collider. Primitive shapes have
+// no triangles or texture coordinates, so those read zero on a hit too.
+struct RayHit {
+    Vec3 point{0};
+    Vec3 normal{0};
+    int triangleIndex = 0;
+    float distance = 0;
+    Vec2 textureCoord{0};
+    Handle<Collider> collider; // reads empty once the collider is destroyed
+
+    bool IsHit() const { return collider.WasSet(); }
+    explicit operator bool() const { return IsHit(); }
+};
+
+// A solid contact, as seen by one side. Valid during the hook only.
+struct Collision {
+    Collider* collider = nullptr; // the other side's collider
+    RigidBody* body = nullptr;    // the other side's rigid body, if any
+    Vec3 point{0};                // roughly where they touch
+    Vec3 normal{0};               // from the other collider towards this one
+    float depth = 0;              // how deep they overlapped when found
+
+    SceneObject& Object() const { return collider->Object(); }
+};
+
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    bool raysHitTriggers = true;
+    uint32_t layerContacts[LAYER_COUNT]; // bit b of entry a: layers a and b make contacts
+};
+PhysicsSettings DefaultPhysicsSettings();
+
+class PhysicsWorld : public FrameSystem {
+  public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = DefaultPhysicsSettings());
+    ~PhysicsWorld() override;
+
+    static PhysicsWorld& Of(Runtime& runtime);
+    static PhysicsWorld* Current();
+
+    PhysicsSettings settings;
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+
+    // ---- Queries --------------------------------------------------------------------------------
+    RayHit RayCast(const Vec3& origin, const Vec3& direction, float maxDistance = UNLIMITED,
+                   uint32_t layerMask = DEFAULT_RAY_MASK, TriggerHits triggers = TriggerHits::UseSetting);
+    RayHit RayCast(const Ray& ray, float maxDistance = UNLIMITED, uint32_t layerMask = DEFAULT_RAY_MASK,
+                   TriggerHits triggers = TriggerHits::UseSetting) {
+        return RayCast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
+    void SyncTransforms();
+    bool Touching(const Collider& a, const Collider& b) const;
+    size_t ColliderCount() const { return proxies_.size(); }
+    size_t ContactCount() const { return contacts_.size(); }
+    Collider* PointerOver() const { return hovered_.Get(); }
+
+    // ---- The frame ------------------------------------------------------------------------------
+    void PhysicsStep(float dt) override;
+    void PointerEvents() override;
+
+  private:
+    friend class Collider;
+    friend class RigidBody;
+
+    struct Proxy {
+        Collider* collider;
+        RigidBody* body;
+        uint64_t joinOrder;
+        uint32_t layerBit;
+        int layer;
+        bool trigger;
+        bool usable;
+    };
+    struct Contact {
+        Collider* a; // joined earlier
+        Collider* b;
+        uint64_t ka, kb;
+        bool trigger;
+        bool delivered;        // its entry has been delivered
+        geom::Penetration pen; // solid contacts, when found: normal from a towards b
+    };
+    enum class EventKind : uint8_t { Exit, Entry, Stay };
+    struct Event {
+        EventKind kind;
+        bool trigger;
+        bool leaving; // an exit caused by a collider leaving the world
+        Handle<Collider> a, b;
+        uint64_t ka, kb;
+        geom::Penetration pen; // solid entries: normal from a towards b
+    };
+    struct Node {
+        geom::Aabb box;
+        uint32_t first, count; // leaves: a range of treeItems_
+        int32_t left, right;   // inner nodes
+    };
+
+    bool LastShape(uint32_t proxy, geom::WorldShape& out) const;
+    void Join(Collider& c);
+    void Leave(Collider& c);
+    void Join(RigidBody& b);
+    void Leave(RigidBody& b);
+    void Attach(Runtime& runtime);
+
+    void ReadProxy(uint32_t i);
+    void RefreshAttachments();
+    void Integrate(float dt);
+    void FindContacts(std::vector<Contact>& out);
+    void PushOut(const std::vector<Contact>& found);
+    void MoveBody(RigidBody& body, const Vec3& delta);
+    void GatherEvents(std::vector<Contact>& found);
+    void Deliver();
+    void DeliverEvent(const Event& e);
+    bool PairWanted(const Proxy& p, const Proxy& q) const;
+    void EnsureQueryTree();
+    void BuildTree();
+    int32_t BuildNode(uint32_t first, uint32_t count);
+    void RefitTree();
+    Contact* FindContact(uint64_t ka, uint64_t kb);
+
+    Runtime* runtime_ = nullptr;
+    std::vector<Proxy> proxies_;
+    std::vector<geom::WorldShape> shapes_;
+    std::vector<geom::Aabb> boxes_;
+    std::vector<RigidBody*> bodies_; // join order
+    uint64_t nextJoin_ = 1;
+    bool attachmentsDirty_ = false;
+    bool membershipChanged_ = true;
+    int64_t lastSyncFrame_ = -1;
+
+    std::vector<uint32_t> sweepOrder_; // proxies by bounds.min.x
+    std::vector<Contact> contacts_;    // by (ka, kb)
+    std::vector<Contact> found_;       // scratch of a step
+    std::vector<Contact> merged_;      // scratch of a step
+    bool sweepDirty_ = true;
+
+    std::vector<Event> queue_;
+    size_t queueCursor_ = 0;
+    bool delivering_ = false;
+
+    std::vector<Node> nodes_;
+    std::vector<uint32_t> treeItems_;
+    bool treeBuilt_ = false;
+    bool treeStale_ = true;
+
+    Handle<Collider> hovered_;
+    Handle<Collider> pressed_;
+};
+
+// Free forms on the current runtime's world.
+RayHit RayCast(const Vec3& origin, const Vec3& direction, float maxDistance = UNLIMITED,
+               uint32_t layerMask = DEFAULT_RAY_MASK, TriggerHits triggers = TriggerHits::UseSetting);
+// The cast through a screen point (pixels, y up) with unlimited length; the empty record without a camera.
+RayHit ScreenToRayHit(const Vec2& screen, const Camera* camera = nullptr);
+
+} // namespace np

@@ -1,0 +1,101 @@
+#include "engine/render/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace np;
+
+namespace {
+
+constexpr Vec2 SCREEN{1080, 1920};
+
+struct CameraFixture : ::testing::Test {
+    Runtime rt;
+    Camera& Make(Vec3 position, Vec3 euler, CameraProjection projection = CameraProjection::Perspective) {
+        SceneObject& o = rt.CreateObject("cam");
+        o.tag = Camera::MAIN_TAG;
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetEulerAngles(euler);
+        Camera& c = o.AddComponent<Camera>();
+        c.projection = projection;
+        return c;
+    }
+};
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+    EXPECT_LT(glm::length(a - b), eps) << a.x << " " << a.y << " " << a.z;
+}
+
+TEST_F(CameraFixture, LookingDownTheScreenMapsOntoTheBoard) {
+    Camera& cam = Make({0, 20, 0}, {90, 0, 0});
+    // The centre at depth 10 is straight below; screen right is +x, screen up is +z.
+    ExpectNear(cam.ScreenToWorld({540, 960, 10}, SCREEN), {0, 10, 0});
+    Vec3 topRight = cam.ScreenToWorld({1080, 1920, 20}, SCREEN);
+    float halfHeight = 20 * std::tan(30 * DEG2RAD);
+    ExpectNear(topRight, {halfHeight * 1080 / 1920, 0, halfHeight});
+}
+
+TEST_F(CameraFixture, ConversionsRoundTripInBothProjections) {
+    for (CameraProjection p : {CameraProjection::Perspective, CameraProjection::Orthographic}) {
+        Camera& cam = Make({1, 2, -10}, {20, 30, 10}, p);
+        for (Vec3 screen : {Vec3(0, 0, 5), Vec3(1080, 0, 0.3f), Vec3(300, 1700, 42), Vec3(540, 960, 100)}) {
+            Vec3 world = cam.ScreenToWorld(screen, SCREEN);
+            ExpectNear(cam.WorldToScreen(world, SCREEN), screen, 1e-2f);
+            // The ray through the point passes through it.
+            Ray r = cam.ScreenPointToRay({screen.x, screen.y}, SCREEN);
+            Vec3 toPoint = world - r.origin;
+            float along = glm::dot(toPoint, r.direction);
+            ExpectNear(r.PointAt(along), world, 1e-2f);
+            EXPECT_NEAR(glm::dot(r.origin - cam.GetTransform().Position(), cam.GetTransform().Forward()),
+                        cam.nearClip, 1e-4f)
+                << "rays start on the near plane";
+        }
+        rt.Destroy(cam.Object());
+        rt.Step(0.02f);
+    }
+}
+
+TEST_F(CameraFixture, OrthographicSizeIsHalfTheHeight) {
+    Camera& cam = Make({0, 0, 0}, {0, 0, 0}, CameraProjection::Orthographic);
+    cam.orthographicSize = 4;
+    ExpectNear(cam.ScreenToWorld({540, 1920, 7}, SCREEN), {0, 4, 7});
+    ExpectNear(cam.ScreenToWorld({540, 1920, 70}, SCREEN), {0, 4, 70});
+}
+
+TEST_F(CameraFixture, MainCameraIsTheEnabledOneOnTheTaggedObject) {
+    EXPECT_EQ(Camera::Main(rt), nullptr);
+    SceneObject& other = rt.CreateObject("other");
+    other.AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(rt), nullptr) << "an untagged camera is not the main one";
+    Camera& cam = Make({0, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(Camera::Main(rt), &cam);
+    EXPECT_EQ(Camera::Main(), &cam);
+    cam.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(rt), nullptr);
+}
+
+TEST_F(CameraFixture, BadValuesGiveFiniteAnswers) {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    Camera& cam = Make({0, 0, 0}, {0, 0, 0});
+    for (float fov : {0.0f, -10.0f, 180.0f, NaN}) {
+        cam.fieldOfView = fov;
+        cam.nearClip = -1;
+        EXPECT_TRUE(IsFinite(cam.ScreenToWorld({10, 10, 5}, SCREEN)));
+        EXPECT_TRUE(IsFinite(cam.ScreenPointToRay({10, 10}, {0, 0}).direction));
+        EXPECT_TRUE(IsFinite(cam.WorldToScreen({0, 0, 0}, SCREEN))) << "a point in the camera's plane";
+    }
+    EXPECT_EQ(cam.WorldToScreen({0, 3, 0}, SCREEN), Vec3(540, 960, 0));
+}
+
+TEST_F(CameraFixture, ScreenSizeComesFromTheInstalledSource) {
+    Camera& cam = Make({0, 0, 0}, {0, 0, 0});
+    Camera::SetScreenSizeSource(nullptr);
+    EXPECT_EQ(cam.ScreenSize(), Vec2(1080, 1920));
+    Camera::SetScreenSizeSource([](const Runtime&) { return Vec2(800, 600); });
+    EXPECT_EQ(cam.ScreenSize(), Vec2(800, 600));
+    ExpectNear(cam.ScreenToWorld({400, 300, 3}), {0, 0, 3});
+    Camera::SetScreenSizeSource(nullptr);
+}
+
+} // namespace
