@@ -5,6 +5,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "engine/platform/headless/Headless.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/UISystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,15 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
     return ParseInt(text.substr(0, x), 16, 8192, w) && ParseInt(text.substr(x + 1), 16, 8192, h);
+}
+
+// Board points of an input script go through the main camera of the frame they are played in.
+np::WorldToScreen WorldToScreen(np::Runtime& runtime) {
+    return [&runtime](np::Vec3 world) -> std::optional<np::Vec2> {
+        np::Camera* camera = np::Camera::Main(runtime);
+        if (!camera) return std::nullopt;
+        return np::Vec2(camera->WorldToScreen(world));
+    };
 }
 
 } // namespace
@@ -95,9 +107,24 @@ Options ParseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
+// The systems every run has, in the order they take part in a frame's steps.
+void AddSystems(np::Runtime& runtime) {
+    runtime.AddSystem<np::Input>();
+    np::UISystem& ui = runtime.AddSystem<np::UISystem>(runtime);
+    ui.SetSpriteDrawer([](np::Canvas& canvas, std::string_view name, const np::Rect& rect, np::Color tint) {
+        const np::SpriteDef* sprite = np::SpriteLibrary::Shared().Find(std::string(name));
+        if (!sprite) return false;
+        np::DrawSprite(canvas, sprite, rect, tint);
+        return true;
+    });
+    // The UI draws over the world, as the render pass's first overlay.
+    np::RenderSystem::Of(runtime).AddOverlay([&ui](np::Canvas& canvas) { ui.Draw(canvas); });
+}
+
 int Run(const Options& options) {
     np::Runtime runtime;
-    np::Input& input = runtime.AddSystem<np::Input>();
+    AddSystems(runtime);
+    np::Input& input = *runtime.GetSystem<np::Input>();
 
     if (options.headless) {
         np::HeadlessSettings hs;
@@ -113,8 +140,8 @@ int Run(const Options& options) {
                 return 2;
             }
         }
-        auto draw = [](np::Canvas& canvas) { canvas.Clear(np::Color::FromBytes(0xf4, 0xf1, 0xea)); };
-        return np::RunHeadless(runtime, input, hs, {}, draw, {}) ? 0 : 1;
+        auto draw = [&](np::Canvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); };
+        return np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, {}) ? 0 : 1;
     }
 
     np::DesktopWindow window;
@@ -124,7 +151,7 @@ int Run(const Options& options) {
     }
     int frame = 0;
     window.Run(
-        runtime, input, [](np::CairoCanvas& canvas) { canvas.Clear(np::Color::FromBytes(0xf4, 0xf1, 0xea)); },
+        runtime, input, [&](np::CairoCanvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); },
         [&] { return options.frames < 0 || frame++ < options.frames; });
     return 0;
 }

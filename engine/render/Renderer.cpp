@@ -1,0 +1,71 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+
+namespace np {
+
+float RenderContext::PixelsPerUnit(const Vec3& world) const {
+    Vec3 right = camera.GetTransform().Right();
+    Vec3 a = Project(world), b = Project(world + right);
+    if (a.z <= 0 || b.z <= 0) return 0;
+    return glm::length(Vec2(b) - Vec2(a));
+}
+
+float Renderer::SortDepth(const RenderContext& context) const { return context.Project(GetTransform().Position()).z; }
+
+void Renderer::OnEnabled() { RenderSystem::Of(Object().GetRuntime()).renderers_.push_back(this); }
+
+void Renderer::OnDisabled() {
+    auto& list = RenderSystem::Of(Object().GetRuntime()).renderers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+RenderSystem& RenderSystem::Of(Runtime& runtime) {
+    if (RenderSystem* s = runtime.GetSystem<RenderSystem>()) return *s;
+    return runtime.AddSystem<RenderSystem>();
+}
+
+int RenderSystem::AddOverlay(std::function<void(Canvas&)> draw) {
+    overlays_.push_back({nextOverlay_, std::move(draw)});
+    return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+                    overlays_.end());
+}
+
+void RenderSystem::Render() {
+    if (target_) DrawFrame(*target_);
+}
+
+void RenderSystem::DrawFrame(Canvas& canvas) {
+    canvas.Clear(background);
+    Runtime* runtime = Runtime::Current();
+    Camera* camera = runtime ? Camera::Main(*runtime) : nullptr;
+    if (camera) {
+        RenderContext context{canvas, *camera, canvas.Size()};
+        struct Item {
+            Renderer* renderer;
+            float depth;
+        };
+        std::vector<Item> items;
+        items.reserve(renderers_.size());
+        for (Renderer* r : renderers_) items.push_back({r, r->SortDepth(context)});
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+                return a.renderer->sortingOrder < b.renderer->sortingOrder;
+            return a.depth > b.depth;
+        });
+        // A renderer may disable others while drawing; draw only those still on the list.
+        for (const Item& item : items)
+            if (std::find(renderers_.begin(), renderers_.end(), item.renderer) != renderers_.end())
+                item.renderer->Draw(context);
+    }
+    std::vector<Overlay> overlays = overlays_;
+    for (const Overlay& o : overlays) o.draw(canvas);
+}
+
+} // namespace np

@@ -1,0 +1,181 @@
+#include "engine/render/Views.h"
+
+#include "engine/render/Sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace np {
+
+// ---- SpriteView ---------------------------------------------------------------------------------
+
+void SpriteView::Draw(RenderContext& ctx) {
+    const Transform& t = GetTransform();
+    Vec3 center = t.Position();
+    Vec3 c = ctx.Project(center);
+    if (c.z <= ctx.camera.EffectiveNear()) return;
+    Vec3 scale = t.LossyScale();
+    float w, h, angle = 0;
+    if (facing == SpriteFacing::Board) {
+        Vec3 right = t.Right() * (size.x * std::fabs(scale.x) * 0.5f);
+        Vec3 forward = t.Forward() * (size.y * std::fabs(scale.z) * 0.5f);
+        Vec2 r = Vec2(ctx.Project(center + right)) - Vec2(ctx.Project(center - right));
+        Vec2 f = Vec2(ctx.Project(center + forward)) - Vec2(ctx.Project(center - forward));
+        w = glm::length(r);
+        h = glm::length(f);
+        angle = std::atan2(r.y, r.x) * RAD2DEG;
+    } else {
+        float ppu = ctx.PixelsPerUnit(center);
+        w = size.x * std::fabs(scale.x) * ppu;
+        h = size.y * std::fabs(scale.y) * ppu;
+    }
+    if (!(w > 0.5f) || !(h > 0.5f)) return;
+    DrawSprite(ctx.canvas, SpriteLibrary::Shared().Find(sprite), {c.x - w / 2, c.y - h / 2, w, h}, color, angle);
+}
+
+// ---- PolylineView -------------------------------------------------------------------------------
+
+void PolylineView::SetPositionCount(int count) {
+    count = std::max(count, 0);
+    Vec3 fill = points_.empty() ? Vec3(0) : points_.back();
+    points_.resize(size_t(count), fill);
+}
+
+void PolylineView::SetPosition(int index, const Vec3& point) {
+    if (index >= 0 && index < int(points_.size())) points_[size_t(index)] = point;
+}
+
+Vec3 PolylineView::GetPosition(int index) const {
+    return index >= 0 && index < int(points_.size()) ? points_[size_t(index)] : Vec3(0);
+}
+
+float PolylineView::SortDepth(const RenderContext& ctx) const {
+    if (points_.empty()) return Renderer::SortDepth(ctx);
+    Vec3 p = useWorldSpace ? points_.front() : GetTransform().TransformPoint(points_.front());
+    return ctx.Project(p).z;
+}
+
+void PolylineView::Draw(RenderContext& ctx) {
+    if (points_.empty()) return;
+    std::vector<Vec2> screen;
+    screen.reserve(points_.size());
+    float ppu = 0;
+    for (const Vec3& p : points_) {
+        Vec3 world = useWorldSpace ? p : GetTransform().TransformPoint(p);
+        Vec3 s = ctx.Project(world);
+        if (s.z <= ctx.camera.EffectiveNear()) continue;
+        if (ppu == 0) ppu = ctx.PixelsPerUnit(world);
+        screen.push_back(Vec2(s));
+    }
+    if (screen.empty()) return;
+    ctx.canvas.StrokePolyline(screen, std::max(1.0f, width * ppu), color);
+}
+
+// ---- TextView -----------------------------------------------------------------------------------
+
+void TextView::Draw(RenderContext& ctx) {
+    if (text.empty()) return;
+    Vec3 world = GetTransform().Position();
+    Vec3 s = ctx.Project(world);
+    if (s.z <= ctx.camera.EffectiveNear()) return;
+    TextStyle style;
+    style.size = fontSize * ctx.PixelsPerUnit(world) * std::fabs(GetTransform().LossyScale().y);
+    if (!(style.size >= 1)) return;
+    style.bold = bold;
+    style.align = anchor == TextAnchor::Left ? TextAlign::Left : anchor == TextAnchor::Right ? TextAlign::Right
+                                                                                             : TextAlign::Center;
+    // The position is the middle of the text, not its baseline.
+    Vec2 at(s.x, s.y - style.size * 0.36f);
+    if (outline.a > 0) {
+        TextStyle edge = style;
+        edge.color = outline;
+        float d = std::max(1.0f, style.size * 0.06f);
+        for (Vec2 o : {Vec2(d, 0), Vec2(-d, 0), Vec2(0, d), Vec2(0, -d), Vec2(d, d), Vec2(-d, -d), Vec2(d, -d),
+                       Vec2(-d, d)})
+            ctx.canvas.DrawText(text, at + o, edge);
+    }
+    style.color = color;
+    ctx.canvas.DrawText(text, at, style);
+}
+
+// ---- BoxView ------------------------------------------------------------------------------------
+
+void BoxView::Draw(RenderContext& ctx) {
+    const Transform& t = GetTransform();
+    Vec3 h = size * 0.5f;
+    std::array<Vec3, 8> corners;
+    for (int i = 0; i < 8; ++i)
+        corners[size_t(i)] =
+            t.TransformPoint(center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+    // Faces as corner indices, wound so that their normal points out.
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    const Vec3 light = Normalized(Vec3(0.35f, 1.0f, -0.45f));
+    const Vec3 eye = ctx.camera.GetTransform().Position();
+    const bool ortho = ctx.camera.projection == CameraProjection::Orthographic;
+    const Vec3 viewDir = ctx.camera.GetTransform().Forward();
+    struct Face {
+        std::vector<Vec2> pts;
+        float depth;
+        float shade;
+    };
+    std::vector<Face> visible;
+    for (const auto& f : faces) {
+        Vec3 a = corners[size_t(f[0])], b = corners[size_t(f[1])], c = corners[size_t(f[2])];
+        Vec3 n = Normalized(glm::cross(b - a, c - a));
+        Vec3 mid = (corners[size_t(f[0])] + corners[size_t(f[2])]) * 0.5f;
+        float facing = ortho ? -glm::dot(n, viewDir) : glm::dot(n, eye - mid);
+        if (facing <= 1e-5f) continue;
+        Face face;
+        face.depth = ctx.Project(mid).z;
+        if (face.depth <= ctx.camera.EffectiveNear()) continue;
+        for (int k : f) face.pts.push_back(Vec2(ctx.Project(corners[size_t(k)])));
+        face.shade = 0.62f + 0.38f * std::max(0.0f, glm::dot(n, light));
+        visible.push_back(std::move(face));
+    }
+    std::sort(visible.begin(), visible.end(), [](const Face& x, const Face& y) { return x.depth > y.depth; });
+    for (const Face& f : visible)
+        ctx.canvas.FillPolygon(f.pts, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
+}
+
+// ---- ParticleBurst ------------------------------------------------------------------------------
+
+void ParticleBurst::OnEnabled() {
+    Renderer::OnEnabled();
+    if (playOnEnable) Play();
+}
+
+void ParticleBurst::Play() {
+    Random& random = Object().GetRuntime().random;
+    Vec3 origin = GetTransform().Position();
+    particles_.clear();
+    for (int i = 0; i < std::clamp(count, 0, 512); ++i) {
+        float a = random.Range(0.0f, 2 * PI);
+        float v = speed * random.Range(0.5f, 1.0f);
+        particles_.push_back({origin, Vec3(std::cos(a) * v, random.Range(0.2f, 1.0f) * v * 0.3f, std::sin(a) * v), 0});
+    }
+}
+
+void ParticleBurst::OnFrame() {
+    float dt = Object().GetRuntime().time.deltaTime;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.position += p.velocity * dt;
+        p.velocity *= std::max(0.0f, 1.0f - 3.0f * dt); // drag: the burst settles instead of flying off
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [this](const Particle& p) { return p.age >= lifetime; }),
+                     particles_.end());
+}
+
+void ParticleBurst::Draw(RenderContext& ctx) {
+    for (const Particle& p : particles_) {
+        Vec3 s = ctx.Project(p.position);
+        if (s.z <= ctx.camera.EffectiveNear()) continue;
+        float life = lifetime > 0 ? 1 - p.age / lifetime : 0;
+        float r = 0.5f * particleSize * ctx.PixelsPerUnit(p.position) * (0.4f + 0.6f * life);
+        ctx.canvas.FillCircle(Vec2(s), r, {color.r, color.g, color.b, color.a * life});
+    }
+}
+
+} // namespace np

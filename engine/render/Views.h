@@ -1,0 +1,91 @@
+#pragma once
+// The world-space renderers that the game's scenes use.
+//
+//   SpriteView      a sprite lying on the object's x-z plane (the board), or turned to face the camera
+//   PolylineView    an ordered list of points drawn as one thick round-capped line
+//   TextView        a text label at the object's position, facing the camera
+//   BoxView         a box drawn flat-shaded (walls, blocks)
+//   ParticleBurst   a short burst of fading dots (crash, pick-up, success)
+//
+// Sizes and widths are world units; the camera turns them into pixels where the object stands.
+#include "engine/render/Renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace np {
+
+enum class SpriteFacing : int32_t { Board = 0, Camera = 1 };
+
+class SpriteView : public Renderer {
+public:
+    std::string sprite;  // a name of assets/sprites.json
+    Vec2 size{1, 1};     // world units, scaled by the object's scale
+    SpriteFacing facing = SpriteFacing::Board;
+    void Draw(RenderContext& context) override;
+};
+
+class PolylineView : public Renderer {
+public:
+    float width = 0.3f;
+    bool useWorldSpace = true; // points are world positions; otherwise the object's local ones
+
+    int PositionCount() const { return int(points_.size()); }
+    // Grows with copies of the last point (or the origin), shrinks from the end.
+    void SetPositionCount(int count);
+    // Outside the list: ignored (reads give the origin).
+    void SetPosition(int index, const Vec3& point);
+    Vec3 GetPosition(int index) const;
+    const std::vector<Vec3>& Points() const { return points_; }
+
+    float SortDepth(const RenderContext& context) const override;
+    void Draw(RenderContext& context) override;
+
+private:
+    std::vector<Vec3> points_;
+};
+
+enum class TextAnchor : int32_t { Center = 0, Left = 1, Right = 2 };
+
+class TextView : public Renderer {
+public:
+    std::string text;
+    float fontSize = 0.6f; // world units from baseline to cap top, roughly
+    bool bold = true;
+    TextAnchor anchor = TextAnchor::Center;
+    Color outline = Color::Clear(); // a soft edge that keeps numbers readable on any colour
+    void Draw(RenderContext& context) override;
+};
+
+class BoxView : public Renderer {
+public:
+    Vec3 center{0};
+    Vec3 size{1, 1, 1};
+    void Draw(RenderContext& context) override;
+};
+
+class ParticleBurst : public Renderer {
+public:
+    int count = 14;
+    float speed = 3;      // world units per second at the start
+    float lifetime = 0.6f;
+    float particleSize = 0.18f;
+    bool playOnEnable = true;
+
+    void Play();
+    bool IsPlaying() const { return !particles_.empty(); }
+    void Draw(RenderContext& context) override;
+
+protected:
+    void OnEnabled() override;
+    void OnFrame() override;
+
+private:
+    struct Particle {
+        Vec3 position, velocity;
+        float age;
+    };
+    std::vector<Particle> particles_;
+};
+
+} // namespace np

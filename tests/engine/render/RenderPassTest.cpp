@@ -1,0 +1,163 @@
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/Views.h"
+
+#include <gtest/gtest.h>
+
+using namespace np;
+using Kind = RecordingCanvas::Kind;
+
+namespace {
+
+// A camera 20 units above the board looking straight down: board x runs right, board z runs up.
+struct Board : ::testing::Test {
+    Runtime rt;
+    RecordingCanvas canvas{{540, 960}};
+    void SetUp() override {
+        SceneObject& cam = rt.CreateObject("Main Camera");
+        cam.tag = Camera::MAIN_TAG;
+        cam.GetTransform().SetPosition({0, 20, 0});
+        cam.GetTransform().SetEulerAngles({90, 0, 0});
+        cam.AddComponent<Camera>().projection = CameraProjection::Orthographic;
+        cam.GetComponent<Camera>()->orthographicSize = 10; // 960 px for 20 units: 48 px per unit
+        Camera::SetScreenSizeSource([](const Runtime&) { return Vec2(540, 960); });
+    }
+    void TearDown() override { Camera::SetScreenSizeSource(nullptr); }
+    void Draw() {
+        canvas.Reset();
+        RenderSystem::Of(rt).DrawFrame(canvas);
+    }
+    std::vector<const RecordingCanvas::Op*> OpsOf(Kind kind) {
+        std::vector<const RecordingCanvas::Op*> out;
+        for (const auto& op : canvas.Ops())
+            if (op.kind == kind) out.push_back(&op);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Board, PathPointsLandInScreenSpace) {
+    auto& line = rt.CreateObject("line").AddComponent<PolylineView>();
+    line.color = {1, 0.8f, 0, 1};
+    line.width = 0.5f;
+    line.SetPositionCount(2);
+    line.SetPosition(0, {0, 0.1f, 0});
+    line.SetPosition(1, {2, 0.1f, 5});
+    Draw();
+    auto lines = OpsOf(Kind::StrokePolyline);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->points.size(), 2u);
+    EXPECT_NEAR(lines[0]->points[0].x, 270, 0.5f);
+    EXPECT_NEAR(lines[0]->points[0].y, 480, 0.5f);
+    EXPECT_NEAR(lines[0]->points[1].x, 270 + 2 * 48, 0.5f);
+    EXPECT_NEAR(lines[0]->points[1].y, 480 + 5 * 48, 0.5f);
+    EXPECT_NEAR(lines[0]->width, 24, 0.5f);
+    EXPECT_EQ(OpsOf(Kind::Clear).size(), 1u);
+}
+
+TEST_F(Board, LabelsShowTheirTextAndInactiveObjectsDrawNothing) {
+    SceneObject& mover = rt.CreateObject("mover");
+    mover.GetTransform().SetPosition({1, 0.1f, 0});
+    auto& label = mover.AddComponent<TextView>();
+    label.text = "12";
+    SceneObject& hidden = rt.CreateObject("hidden");
+    hidden.AddComponent<TextView>().text = "secret";
+    hidden.SetActive(false);
+    auto& disabled = rt.CreateObject("off").AddComponent<TextView>();
+    disabled.text = "off";
+    disabled.SetEnabled(false);
+    Draw();
+    EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"12"});
+    EXPECT_NEAR(OpsOf(Kind::Text)[0]->points[0].x, 270 + 48, 0.5f);
+    label.text = "13";
+    Draw();
+    EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"13"});
+}
+
+TEST_F(Board, SortingOrderThenFarToNear) {
+    auto make = [&](const char* name, float height, int order) {
+        SceneObject& o = rt.CreateObject(name);
+        o.GetTransform().SetPosition({0, height, 0});
+        auto& t = o.AddComponent<TextView>();
+        t.text = name;
+        t.sortingOrder = order;
+    };
+    make("near", 5, 0);
+    make("far", 0, 0);
+    make("ui-ish", 0, 10);
+    Draw();
+    EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"far", "near", "ui-ish"}));
+}
+
+TEST_F(Board, BoxesShowOnlyTheirFacesTowardTheCamera) {
+    rt.CreateObject("wall").AddComponent<BoxView>().size = {4, 1, 1};
+    Draw();
+    auto faces = OpsOf(Kind::FillPolygon);
+    ASSERT_EQ(faces.size(), 1u) << "straight down, only the top shows";
+    float minX = 1e9f, maxX = -1e9f;
+    for (Vec2 p : faces[0]->points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(maxX - minX, 4 * 48, 0.5f);
+}
+
+TEST_F(Board, SpritesUseTheLibraryAndFallBackWhenUnknown) {
+    SpriteLibrary::Shared().Add("disc", SpriteDef{SpriteShape::Circle, {0, 0, 1, 1}, Color::Clear(), 0, {}});
+    auto& s = rt.CreateObject("pad").AddComponent<SpriteView>();
+    s.sprite = "disc";
+    s.size = {2, 2};
+    auto& unknown = rt.CreateObject("mystery").AddComponent<SpriteView>();
+    unknown.sprite = "no-such-sprite";
+    Draw();
+    auto circles = OpsOf(Kind::FillCircle);
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_NEAR(circles[0]->radius, 48, 0.5f);
+    EXPECT_EQ(OpsOf(Kind::FillRoundedRect).size(), 1u);
+}
+
+TEST_F(Board, BurstsFadeAndEnd) {
+    auto& burst = rt.CreateObject("burst").AddComponent<ParticleBurst>();
+    burst.count = 5;
+    burst.lifetime = 0.5f;
+    burst.Play();
+    EXPECT_TRUE(burst.IsPlaying());
+    rt.Step(0.25f);
+    Draw();
+    auto dots = OpsOf(Kind::FillCircle);
+    ASSERT_EQ(dots.size(), 5u);
+    EXPECT_LT(dots[0]->color.a, 0.6f);
+    for (int i = 0; i < 20; ++i) rt.Step(0.05f);
+    EXPECT_FALSE(burst.IsPlaying());
+}
+
+TEST(Sprites, RefusesBadListsNamingTheSprite) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"{", "not valid JSON"},
+        {R"({"sprites": {"a": {"shape": "blob"}}})", "sprite \"a\": unknown shape \"blob\""},
+        {R"({"sprites": {"a": {"shape": "circle", "fill": [2, 0, 0]}}})", "\"fill\""},
+        {R"({"sprites": {"a": {"shape": "circle", "fill": "#12"}}})", "\"fill\""},
+        {R"({"sprites": {"a": {"png": "../../etc/passwd"}}})", "inside the assets folder"},
+        {R"({"sprites": {"a": {"png": "hand.png"}}})", "could not be read"},
+        {R"({"sprites": {"a": {"shape": "circle", "glow": 1}}})", "unknown field \"glow\""},
+    };
+    for (const Case& c : cases) {
+        SpriteLibrary lib;
+        try {
+            lib.Load(c.text, "sprites.json", "assets", [](const std::string&) { return Image{}; });
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(lib.Count(), 0u) << "a refused list adds nothing";
+    }
+    SpriteLibrary lib;
+    lib.Load(R"({"sprites": {"coin": {"shape": "coin", "fill": "#f5c542"}, "p": {"shape": "ring"}}})", "s.json", ".",
+             {});
+    ASSERT_TRUE(lib.Has("coin"));
+    EXPECT_NEAR(lib.Find("coin")->fill.r, 0xf5 / 255.0f, 1e-4f);
+}
