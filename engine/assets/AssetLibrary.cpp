@@ -1,0 +1,673 @@
+// Loading designer files. A file goes through three passes before anything of it exists:
+//   1. parse      the text must be JSON
+//   2. structure  every object's keys, transform and component types are known; ids are unique
+//   3. fields     every field is known and its value reads (into a scratch value); every reference
+//                 resolves against the file's own ids, the data assets, the templates and the sprites
+// Only then is the tree built (objects, then components, then every field), so a refused file leaves
+// nothing behind. A template is checked once, when it is first loaded, and then built as often as asked.
+#include "engine/assets/AssetLibrary.h"
+
+#include "engine/core/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace np {
+
+namespace detail {
+struct ComponentPlan {
+    const ComponentType* type = nullptr;
+    bool enabled = true;
+    const Json* data = nullptr; // the component's object in the parsed document
+};
+
+struct ObjectPlan {
+    std::string id;
+    std::string name;
+    std::string tag = "Untagged";
+    int32_t layer = 0;
+    bool active = true;
+    Vec3 position{0};
+    Vec3 rotation{0}; // Euler angles in degrees
+    Vec3 scale{1};
+    int parent = -1; // index of the parent plan; objects are listed parents first
+    std::vector<ComponentPlan> components;
+};
+} // namespace detail
+
+using detail::ComponentPlan;
+using detail::ObjectPlan;
+
+Template::Template() = default;
+Template::~Template() = default;
+Template::Template(Template&&) noexcept = default;
+Template& Template::operator=(Template&&) noexcept = default;
+size_t Template::ObjectCount() const {
+    return objects_.size();
+}
+
+namespace {
+
+AssetLibrary* g_current = nullptr;
+
+std::string ObjectLabel(const ObjectPlan& p) {
+    if (!p.id.empty()) return "object \"" + p.id + "\"";
+    return "object named \"" + p.name + "\"";
+}
+
+[[noreturn]] void Refuse(const std::string& file, const std::string& where, const std::string& what) {
+    throw AssetError(file + ": " + where + ": " + what);
+}
+
+std::string FieldLabel(const ObjectPlan& p, const ComponentPlan& c, const std::string& field,
+                       const std::string& below) {
+    return ObjectLabel(p) + ", component " + c.type->name + ", field \"" + field + below + "\"";
+}
+
+bool IsReservedComponentKey(const std::string& key) {
+    return key == "type" || key == "enabled";
+}
+
+} // namespace
+
+struct LoaderAccess {
+    // Resolves references of one file: against its plan while checking, against the built objects after.
+    class Resolver final : public ReferenceResolver {
+      public:
+        Resolver(AssetLibrary& library, const Template& plan) : library_(library), plan_(plan) {}
+        const std::vector<SceneObject*>* objects = nullptr; // null while checking
+        const std::vector<std::vector<Component*>>* components = nullptr;
+        bool allowObjects = true; // data assets cannot point into a scene
+
+        bool Object(const std::string& id, Handle<SceneObject>& out, ReadContext& ctx) override {
+            size_t index;
+            if (!Find(id, index, ctx)) return false;
+            out = objects ? Handle<SceneObject>((*objects)[index]) : Handle<SceneObject>();
+            return true;
+        }
+
+        bool ComponentOf(const std::string& id, const std::string& typeName, bool (*isA)(const Component&),
+                         Handle<Component>& out, ReadContext& ctx) override {
+            size_t index;
+            if (!Find(id, index, ctx)) return false;
+            const ComponentRegistry& registry = library_.Registry();
+            const ObjectPlan& p = plan_.objects_[index];
+            for (size_t k = 0; k < p.components.size(); ++k) {
+                const ComponentType* t = p.components[k].type;
+                if (!typeName.empty() && t->name != typeName) continue;
+                if (!registry.TypeIsA(*t, isA)) {
+                    if (typeName.empty()) continue;
+                    return ctx.Fail("component " + typeName + " is not of the type this field takes");
+                }
+                out = components ? Handle<Component>((*components)[index][k]) : Handle<Component>();
+                return true;
+            }
+            if (typeName.empty())
+                return ctx.Fail(ObjectLabel(p) + " has no component of the type this field takes");
+            if (!registry.Find(typeName)) return ctx.Fail("unknown component \"" + typeName + "\"");
+            return ctx.Fail(ObjectLabel(p) + " has no component " + typeName);
+        }
+
+        bool Asset(const std::string& name, std::shared_ptr<DataAsset>& out, ReadContext& ctx) override {
+            try {
+                out = library_.LoadAsset(name);
+                return true;
+            } catch (const AssetError& e) {
+                return ctx.Fail("data asset \"" + name + "\" refused: " + e.what());
+            }
+        }
+
+        bool TemplateNamed(const std::string& name, TemplateRef& out, ReadContext& ctx) override {
+            try {
+                out = library_.LoadTemplate(name);
+                return true;
+            } catch (const AssetError& e) {
+                return ctx.Fail("template \"" + name + "\" refused: " + e.what());
+            }
+        }
+
+        bool Sprite(const std::string& name, ReadContext& ctx) override {
+            if (library_.SpritesLoaded() && !library_.HasSprite(name))
+                return ctx.Fail("no sprite \"" + name + "\" in sprites.json");
+            return true;
+        }
+
+      private:
+        bool Find(const std::string& id, size_t& index, ReadContext& ctx) {
+            if (!allowObjects) return ctx.Fail("a data asset cannot refer to scene objects");
+            auto it = plan_.ids_.find(id);
+            if (it == plan_.ids_.end()) return ctx.Fail("no object with id \"" + id + "\" in this file");
+            index = it->second;
+            return true;
+        }
+        AssetLibrary& library_;
+        const Template& plan_;
+    };
+
+    static void ReadTransform(const Json& j, ObjectPlan& p, const std::string& file) {
+        if (!j.is_object()) Refuse(file, ObjectLabel(p) + ", field \"transform\"", "expected an object");
+        ReadContext ctx;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            Vec3* target = it.key() == "position"   ? &p.position
+                           : it.key() == "rotation" ? &p.rotation
+                           : it.key() == "scale"    ? &p.scale
+                                                    : nullptr;
+            if (!target)
+                Refuse(file, ObjectLabel(p) + ", field \"transform." + it.key() + "\"", "unknown field");
+            if (!FieldCodec<Vec3>::Read(*it, *target, ctx))
+                Refuse(file, ObjectLabel(p) + ", field \"transform." + it.key() + ctx.where + "\"",
+                       ctx.error);
+        }
+    }
+
+    static void ReadObject(AssetLibrary& lib, Template& plan, const Json& j, int parent,
+                           const std::string& file) {
+        ObjectPlan p;
+        p.parent = parent;
+        if (!j.is_object()) Refuse(file, "an object", "expected a JSON object, got " + DescribeJson(j));
+        // The id and name first, so that every later message can name the object.
+        if (auto it = j.find("id"); it != j.end()) {
+            if (!it->is_string() || it->get<std::string>().empty())
+                Refuse(file, "an object",
+                       "field \"id\": expected a non-empty text, got " + DescribeJson(*it));
+            p.id = it->get<std::string>();
+        }
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) Refuse(file, ObjectLabel(p) + ", field \"name\"", "expected a text");
+            p.name = it->get<std::string>();
+        } else {
+            p.name = p.id;
+        }
+        const Json* components = nullptr;
+        const Json* children = nullptr;
+        ReadContext ctx;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const std::string where = ObjectLabel(p) + ", field \"" + key + "\"";
+            if (key == "id" || key == "name") continue;
+            if (key == "tag") {
+                if (!FieldCodec<std::string>::Read(*it, p.tag, ctx)) Refuse(file, where, ctx.error);
+            } else if (key == "layer") {
+                if (!FieldCodec<int32_t>::Read(*it, p.layer, ctx)) Refuse(file, where, ctx.error);
+                if (p.layer < 0 || p.layer > 31) Refuse(file, where, "a layer is from 0 to 31");
+            } else if (key == "active") {
+                if (!FieldCodec<bool>::Read(*it, p.active, ctx)) Refuse(file, where, ctx.error);
+            } else if (key == "transform") {
+                ReadTransform(*it, p, file);
+            } else if (key == "components") {
+                if (!it->is_array()) Refuse(file, where, "expected a list of components");
+                components = &*it;
+            } else if (key == "children") {
+                if (!it->is_array()) Refuse(file, where, "expected a list of objects");
+                children = &*it;
+            } else {
+                Refuse(file, where, "unknown field");
+            }
+        }
+        if (components) {
+            for (size_t k = 0; k < components->size(); ++k) {
+                const Json& c = (*components)[k];
+                const std::string where = ObjectLabel(p) + ", component " + std::to_string(k);
+                if (!c.is_object()) Refuse(file, where, "expected a JSON object, got " + DescribeJson(c));
+                auto type = c.find("type");
+                if (type == c.end() || !type->is_string())
+                    Refuse(file, where, "field \"type\": expected the component's type name");
+                ComponentPlan cp;
+                cp.type = lib.registry_->Find(type->get<std::string>());
+                if (!cp.type)
+                    Refuse(file, ObjectLabel(p), "unknown component \"" + type->get<std::string>() + "\"");
+                if (auto en = c.find("enabled"); en != c.end()) {
+                    if (!FieldCodec<bool>::Read(*en, cp.enabled, ctx))
+                        Refuse(file, ObjectLabel(p) + ", component " + cp.type->name + ", field \"enabled\"",
+                               ctx.error);
+                }
+                cp.data = &c;
+                p.components.push_back(cp);
+            }
+        }
+        const size_t index = plan.objects_.size();
+        if (!p.id.empty() && !plan.ids_.emplace(p.id, index).second)
+            Refuse(file, ObjectLabel(p), "the id is used twice in this file");
+        plan.objects_.push_back(std::move(p));
+        if (children)
+            for (const Json& child : *children) ReadObject(lib, plan, child, int(index), file);
+    }
+
+    static void CheckFields(AssetLibrary& lib, Template& plan) {
+        Resolver resolver(lib, plan);
+        ReadContext ctx;
+        ctx.registry = lib.registry_;
+        ctx.references = &resolver;
+        ctx.checkOnly = true;
+        for (const ObjectPlan& p : plan.objects_) {
+            for (const ComponentPlan& c : p.components) {
+                for (auto it = c.data->begin(); it != c.data->end(); ++it) {
+                    if (IsReservedComponentKey(it.key())) continue;
+                    const FieldInfo* f = c.type->fields.Find(it.key());
+                    if (!f) Refuse(plan.file_, FieldLabel(p, c, it.key(), ""), "unknown field");
+                    if (!f->access->Check(*it, ctx))
+                        Refuse(plan.file_, FieldLabel(p, c, it.key(), ctx.where), ctx.error);
+                }
+            }
+        }
+    }
+};
+
+AssetLibrary::AssetLibrary(const ComponentRegistry& registry, std::string root)
+    : registry_(&registry), root_(std::move(root)) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+AssetLibrary::~AssetLibrary() {
+    UnloadAssets();
+    if (g_current == this) g_current = previous_;
+}
+
+AssetLibrary* AssetLibrary::Current() {
+    return g_current;
+}
+
+bool IsSafeAssetName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        for (char c : part) {
+            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '.' || c == ' ';
+            if (!ok) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string AssetLibrary::ReadFile(const std::string& file) const {
+    std::ifstream in(root_ + "/" + file, std::ios::binary);
+    if (!in) throw AssetError(file + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::string file, bool singleTree) {
+    auto plan = std::make_shared<Template>();
+    plan->file_ = file;
+    plan->library_ = this;
+    auto doc = std::make_shared<Json>();
+    try {
+        *doc = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        throw AssetError(file + ": not valid JSON: " + e.what());
+    }
+    plan->document_ = doc;
+    if (singleTree) {
+        LoaderAccess::ReadObject(*this, *plan, *doc, -1, file);
+    } else {
+        if (!doc->is_object()) throw AssetError(file + ": expected a scene object with \"objects\"");
+        for (auto it = doc->begin(); it != doc->end(); ++it) {
+            if (it.key() == "name") {
+                if (!it->is_string()) throw AssetError(file + ": field \"name\": expected a text");
+                plan->name_ = it->get<std::string>();
+            } else if (it.key() == "objects") {
+                if (!it->is_array())
+                    throw AssetError(file + ": field \"objects\": expected a list of objects");
+            } else {
+                throw AssetError(file + ": field \"" + it.key() + "\": unknown field");
+            }
+        }
+        if (auto objects = doc->find("objects"); objects != doc->end())
+            for (const Json& o : *objects) LoaderAccess::ReadObject(*this, *plan, o, -1, file);
+    }
+    LoaderAccess::CheckFields(*this, *plan);
+    return plan;
+}
+
+SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
+    Runtime& rt = Runtime::Get();
+    std::vector<SceneObject*> objects(plan.objects_.size());
+    std::vector<std::vector<Component*>> components(plan.objects_.size());
+    for (size_t i = 0; i < plan.objects_.size(); ++i) {
+        const ObjectPlan& p = plan.objects_[i];
+        Transform* under = p.parent >= 0 ? &objects[size_t(p.parent)]->GetTransform() : parent;
+        SceneObject& o = rt.CreateObject(p.name, under);
+        o.tag = p.tag;
+        o.layer = p.layer;
+        o.GetTransform().SetLocalPosition(p.position);
+        o.GetTransform().SetLocalEulerAngles(p.rotation);
+        o.GetTransform().SetLocalScale(p.scale);
+        if (!p.active) o.SetActive(false);
+        objects[i] = &o;
+        components[i].reserve(p.components.size());
+        for (const ComponentPlan& c : p.components) {
+            Component& made = c.type->add(o);
+            if (!c.enabled) made.SetEnabled(false);
+            components[i].push_back(&made);
+        }
+    }
+    LoaderAccess::Resolver resolver(*this, plan);
+    resolver.objects = &objects;
+    resolver.components = &components;
+    ReadContext ctx;
+    ctx.registry = registry_;
+    ctx.references = &resolver;
+    for (size_t i = 0; i < plan.objects_.size(); ++i) {
+        const ObjectPlan& p = plan.objects_[i];
+        for (size_t k = 0; k < p.components.size(); ++k) {
+            const ComponentPlan& c = p.components[k];
+            void* self = c.type->self(*components[i][k]);
+            for (auto it = c.data->begin(); it != c.data->end(); ++it) {
+                if (IsReservedComponentKey(it.key())) continue;
+                const FieldInfo* f = c.type->fields.Find(it.key());
+                // Checked before the build, so this only fails if a data asset changed in between.
+                if (f && !f->access->Read(self, *it, ctx))
+                    Log::Error(plan.file_ + ": " + FieldLabel(p, c, it.key(), ctx.where) + ": " + ctx.error);
+            }
+        }
+    }
+    return objects.empty() ? nullptr : objects.front();
+}
+
+// ---- Scenes -------------------------------------------------------------------------------------
+
+void AssetLibrary::BuildScene(Runtime& runtime, std::string_view text, std::string_view fileName) {
+    std::shared_ptr<Template> plan = Compile(text, std::string(fileName), false);
+    // Inside a scene load the runtime's build is already open; on its own, open one so that hooks
+    // still wait for the whole tree.
+    runtime.BeginBuild();
+    Build(*plan, nullptr);
+    runtime.EndBuild();
+}
+
+void AssetLibrary::BuildSceneFile(Runtime& runtime, const std::string& file) {
+    BuildScene(runtime, ReadFile(file), file);
+}
+
+SceneEntry AssetLibrary::SceneFromFile(std::string file, std::string name) {
+    if (name.empty()) {
+        size_t slash = file.find_last_of('/');
+        name = file.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
+    }
+    return SceneEntry{name, [this, file](Runtime& rt) { BuildSceneFile(rt, file); }};
+}
+
+std::vector<SceneEntry> AssetLibrary::LoadBuildList() {
+    const std::string file = "build.json";
+    const std::string text = ReadFile(file);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw AssetError(file + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) throw AssetError(file + ": expected an object with \"scenes\"");
+    std::vector<SceneEntry> entries;
+    std::map<std::string, std::string, std::less<>> assetFiles;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() == "scenes") {
+            if (!it->is_array()) throw AssetError(file + ": field \"scenes\": expected a list");
+            for (size_t i = 0; i < it->size(); ++i) {
+                const Json& e = (*it)[i];
+                const std::string where = file + ": field \"scenes[" + std::to_string(i) + "]\": ";
+                std::string path, name;
+                if (e.is_string()) {
+                    path = e.get<std::string>();
+                } else if (e.is_object() && e.contains("file") && e["file"].is_string()) {
+                    path = e["file"].get<std::string>();
+                    if (e.contains("name")) {
+                        if (!e["name"].is_string()) throw AssetError(where + "\"name\" must be a text");
+                        name = e["name"].get<std::string>();
+                    }
+                } else {
+                    throw AssetError(where + "expected a file name or {\"name\", \"file\"}");
+                }
+                if (!IsSafeAssetName(path))
+                    throw AssetError(where + "\"" + path + "\" is not a safe file name");
+                entries.push_back(SceneFromFile(path, name));
+            }
+        } else if (it.key() == "assets") {
+            if (!it->is_object())
+                throw AssetError(file + ": field \"assets\": expected an object of names and files");
+            for (auto a = it->begin(); a != it->end(); ++a) {
+                if (!a->is_string() || !IsSafeAssetName(a->get<std::string>()))
+                    throw AssetError(file + ": field \"assets." + a.key() + "\": expected a safe file name");
+                assetFiles[a.key()] = a->get<std::string>();
+            }
+        } else {
+            throw AssetError(file + ": field \"" + it.key() + "\": unknown field");
+        }
+    }
+    assetFiles_ = std::move(assetFiles);
+    return entries;
+}
+
+// ---- Templates and copies -----------------------------------------------------------------------
+
+TemplateRef AssetLibrary::LoadTemplate(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
+    if (!IsSafeAssetName(name)) throw AssetError("template name \"" + name + "\" is not a safe file name");
+    const std::string file = "templates/" + name + ".json";
+    const std::string text = ReadFile(file);
+    // Listed before it is checked, so that a template that refers to itself finds itself.
+    auto placeholder = std::make_shared<Template>();
+    templates_[name] = placeholder;
+    try {
+        std::shared_ptr<Template> plan = Compile(text, file, true);
+        *placeholder = std::move(*plan);
+        placeholder->name_ = name;
+    } catch (...) {
+        templates_.erase(name);
+        throw;
+    }
+    return TemplateRef(placeholder);
+}
+
+TemplateRef AssetLibrary::TemplateFromText(std::string_view text, std::string name) {
+    std::shared_ptr<Template> plan = Compile(text, name, true);
+    plan->name_ = name;
+    return TemplateRef(plan);
+}
+
+SceneObject* AssetLibrary::Instantiate(const TemplateRef& source, Transform* parent) {
+    const Template* plan = source.Get();
+    if (!plan) return nullptr;
+    Runtime& rt = Runtime::Get();
+    rt.BeginBuild();
+    SceneObject* root = Build(*plan, parent);
+    rt.EndBuild();
+    return root;
+}
+
+namespace {
+SceneObject& CopyTree(const ComponentRegistry& registry, SceneObject& original, Transform* parent,
+                      RemapTable& table, std::vector<std::pair<const ComponentType*, Component*>>& copies) {
+    Runtime& rt = original.GetRuntime();
+    SceneObject& o = rt.CreateObject(original.name, parent);
+    o.tag = original.tag;
+    o.layer = original.layer;
+    const Transform& from = original.GetTransform();
+    o.GetTransform().SetLocalPosition(from.LocalPosition());
+    o.GetTransform().SetLocalRotation(from.LocalRotation());
+    o.GetTransform().SetLocalScale(from.LocalScale());
+    if (!original.ActiveSelf()) o.SetActive(false);
+    table[&original] = &o;
+    for (const auto& c : original.Components()) {
+        const Component& component = *c;
+        const ComponentType* t = registry.Find(typeid(component));
+        if (!t) {
+            Log::Warning("Copy of \"" + original.Path() +
+                         "\": a component of an unregistered type is not copied");
+            continue;
+        }
+        Component& made = t->add(o);
+        for (const FieldInfo& f : t->fields.Fields()) f.access->Copy(t->selfConst(*c), t->self(made));
+        if (!c->Enabled()) made.SetEnabled(false);
+        table[c.get()] = &made;
+        copies.emplace_back(t, &made);
+    }
+    // By index: the children list is the original's and does not change while we copy.
+    for (size_t i = 0; i < original.GetTransform().ChildCount(); ++i)
+        CopyTree(registry, original.GetTransform().Child(i)->Object(), &o.GetTransform(), table, copies);
+    return o;
+}
+} // namespace
+
+SceneObject* AssetLibrary::CopyObject(SceneObject& original, Transform* parent) {
+    Runtime& rt = original.GetRuntime();
+    RemapTable table;
+    std::vector<std::pair<const ComponentType*, Component*>> copies;
+    rt.BeginBuild();
+    SceneObject& root = CopyTree(*registry_, original, parent, table, copies);
+    for (const auto& [type, copy] : copies)
+        if (type->fields.HasReferences()) detail::RemapRecord(type->fields, type->self(*copy), table);
+    rt.EndBuild();
+    return &root;
+}
+
+SceneObject* Instantiate(const TemplateRef& source, Transform* parent) {
+    const Template* t = source.Get();
+    if (!t) return nullptr;
+    return t->Library() ? t->Library()->Instantiate(source, parent) : nullptr;
+}
+
+SceneObject* CopyObject(SceneObject& original, Transform* parent) {
+    AssetLibrary* lib = AssetLibrary::Current();
+    if (!lib) {
+        Log::Error("Copy of \"" + original.Path() + "\": no asset library knows its component types");
+        return nullptr;
+    }
+    return lib->CopyObject(original, parent);
+}
+
+// ---- Data assets --------------------------------------------------------------------------------
+
+std::string AssetLibrary::AssetFile(const std::string& name) const {
+    auto it = assetFiles_.find(name);
+    return it != assetFiles_.end() ? it->second : "data/" + name + ".json";
+}
+
+std::shared_ptr<DataAsset> AssetLibrary::LoadAsset(const std::string& name) {
+    if (auto it = assets_.find(name); it != assets_.end()) return it->second;
+    if (!IsSafeAssetName(name)) throw AssetError("data asset name \"" + name + "\" is not a safe file name");
+    if (loadingAssets_.count(name)) throw AssetError("data asset \"" + name + "\" refers back to itself");
+    const std::string file = AssetFile(name);
+    const std::string text = ReadFile(file);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw AssetError(file + ": not valid JSON: " + e.what());
+    }
+    const std::string label = file + ": data asset \"" + name + "\"";
+    if (!doc.is_object()) throw AssetError(label + ": expected a JSON object");
+    std::string typeName = name;
+    if (auto t = doc.find("type"); t != doc.end()) {
+        if (!t->is_string()) throw AssetError(label + ", field \"type\": expected a type name");
+        typeName = t->get<std::string>();
+    }
+    const DataAssetType* type = registry_->FindDataAsset(typeName);
+    if (!type) throw AssetError(label + ": unknown data asset type \"" + typeName + "\"");
+
+    std::shared_ptr<DataAsset> asset = type->make();
+    asset->name = name;
+    Template none;
+    LoaderAccess::Resolver resolver(*this, none);
+    resolver.allowObjects = false;
+    ReadContext ctx;
+    ctx.registry = registry_;
+    ctx.references = &resolver;
+    loadingAssets_.insert(name);
+    struct Done {
+        std::set<std::string, std::less<>>& set;
+        const std::string& name;
+        ~Done() { set.erase(name); }
+    } done{loadingAssets_, name};
+    void* self = type->self(*asset);
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() == "type") continue;
+        const FieldInfo* f = type->fields->Find(it.key());
+        if (!f) throw AssetError(label + ", field \"" + it.key() + "\": unknown field");
+        if (!f->access->Read(self, *it, ctx))
+            throw AssetError(label + ", field \"" + it.key() + ctx.where + "\": " + ctx.error);
+    }
+    if (std::string problem = asset->Validate(); !problem.empty()) throw AssetError(label + ", " + problem);
+    assets_[name] = asset;
+    loadOrder_.push_back(asset);
+    asset->OnLoaded();
+    return asset;
+}
+
+void AssetLibrary::UnloadAssets() {
+    std::vector<std::shared_ptr<DataAsset>> order;
+    order.swap(loadOrder_);
+    assets_.clear();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->OnUnloaded();
+}
+
+// ---- Sprites ------------------------------------------------------------------------------------
+
+void AssetLibrary::LoadSprites() {
+    const std::string file = "sprites.json";
+    {
+        std::ifstream probe(root_ + "/" + file);
+        if (!probe) return; // no sprite list: sprite names are not checked
+    }
+    const std::string text = ReadFile(file);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw AssetError(file + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) throw AssetError(file + ": expected an object of sprites by name");
+    static const char* const SHAPES[] = {"circle", "ring",  "roundedSquare", "diamond",
+                                         "star",   "arrow", "coin"};
+    std::map<std::string, Json, std::less<>> sprites;
+    ReadContext ctx;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string label = file + ": sprite \"" + it.key() + "\"";
+        if (!it->is_object()) throw AssetError(label + ": expected an object");
+        const bool shape = it->contains("shape"), png = it->contains("png");
+        if (shape == png) throw AssetError(label + ": give either \"shape\" or \"png\"");
+        for (auto f = it->begin(); f != it->end(); ++f) {
+            const std::string where = label + ", field \"" + f.key() + "\": ";
+            if (f.key() == "shape") {
+                bool known = false;
+                for (const char* s : SHAPES) known = known || (f->is_string() && f->get<std::string>() == s);
+                if (!known)
+                    throw AssetError(
+                        where + "expected one of circle, ring, roundedSquare, diamond, star, arrow, coin");
+            } else if (f.key() == "png") {
+                if (!f->is_string() || !IsSafeAssetName(f->get<std::string>()))
+                    throw AssetError(where + "expected a safe file name");
+            } else if (f.key() == "fill" || f.key() == "outline") {
+                Color c;
+                if (!detail::ReadColor(*f, c, ctx)) throw AssetError(where + ctx.error);
+            } else if (f.key() == "outlineWidth" || f.key() == "size") {
+                float v;
+                if (!detail::ReadFloat(*f, v, ctx)) throw AssetError(where + ctx.error);
+            } else {
+                throw AssetError(where + "unknown field");
+            }
+        }
+        sprites[it.key()] = *it;
+    }
+    sprites_ = std::move(sprites);
+    spritesLoaded_ = true;
+}
+
+bool AssetLibrary::HasSprite(std::string_view name) const {
+    return sprites_.find(name) != sprites_.end();
+}
+
+const Json* AssetLibrary::Sprite(std::string_view name) const {
+    auto it = sprites_.find(name);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+} // namespace np
