@@ -1,13 +1,12 @@
 #include "app/App.h"
 
+#include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/desktop/DesktopWindow.h"
 #include "engine/platform/headless/Headless.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Sprites.h"
-#include "engine/ui/UISystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,41 +106,49 @@ Options ParseArguments(const std::vector<std::string>& args) {
     return o;
 }
 
-// The systems every run has, in the order they take part in a frame's steps.
-void AddSystems(np::Runtime& runtime) {
-    runtime.AddSystem<np::Input>();
-    np::UISystem& ui = runtime.AddSystem<np::UISystem>(runtime);
-    ui.SetSpriteDrawer([](np::Canvas& canvas, std::string_view name, const np::Rect& rect, np::Color tint) {
-        const np::SpriteDef* sprite = np::SpriteLibrary::Shared().Find(std::string(name));
-        if (!sprite) return false;
-        np::DrawSprite(canvas, sprite, rect, tint);
-        return true;
-    });
-    // The UI draws over the world, as the render pass's first overlay.
-    np::RenderSystem::Of(runtime).AddOverlay([&ui](np::Canvas& canvas) { ui.Draw(canvas); });
-}
-
 int Run(const Options& options) {
+    Game game; // declared first: the runtime (and its scenes) must go before the designer data
     np::Runtime runtime;
-    AddSystems(runtime);
+    Game::AddSystems(runtime);
     np::Input& input = *runtime.GetSystem<np::Input>();
 
+    // Read everything that can be refused before the store is opened, so bad input touches nothing.
+    std::optional<np::InputScript> script;
+    if (!options.input.empty()) {
+        try {
+            script = np::InputScript::Load(options.input);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "numpaths: %s\n", e.what());
+            return 2;
+        }
+    }
+    try {
+        game.LoadAssets(runtime, Game::DefaultAssetsRoot());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "numpaths: %s\n", e.what());
+        return 2;
+    }
+    int start = options.scene >= 0 ? options.scene : 0;
+    if (runtime.SceneCount() > 0 && start >= runtime.SceneCount()) {
+        std::fprintf(stderr, "numpaths: --scene %d: the build list has %d scenes\n", start,
+                     runtime.SceneCount());
+        return 2;
+    }
+    game.OpenStore(options.prefs);
+    if (runtime.SceneCount() > 0)
+        runtime.LoadScene(start);
+    else
+        np::Log::Warning("The build list has no scenes yet");
+
+    auto draw = [&](np::Canvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); };
     if (options.headless) {
         np::HeadlessSettings hs;
         hs.frames = options.frames >= 0 ? options.frames : hs.frames;
         hs.screenshot = options.screenshot;
         hs.state = options.state;
         hs.size = {float(options.width), float(options.height)};
-        if (!options.input.empty()) {
-            try {
-                hs.script = np::InputScript::Load(options.input);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "numpaths: %s\n", e.what());
-                return 2;
-            }
-        }
-        auto draw = [&](np::Canvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); };
-        return np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, {}) ? 0 : 1;
+        hs.script = std::move(script);
+        return np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, game.StateSources()) ? 0 : 1;
     }
 
     np::DesktopWindow window;
@@ -150,9 +157,7 @@ int Run(const Options& options) {
         return 1;
     }
     int frame = 0;
-    window.Run(
-        runtime, input, [&](np::CairoCanvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); },
-        [&] { return options.frames < 0 || frame++ < options.frames; });
+    window.Run(runtime, input, draw, [&] { return options.frames < 0 || frame++ < options.frames; });
     return 0;
 }
 

@@ -127,8 +127,7 @@ struct LoaderAccess {
         }
 
         bool Sprite(const std::string& name, ReadContext& ctx) override {
-            if (library_.SpritesLoaded() && !library_.HasSprite(name))
-                return ctx.Fail("no sprite \"" + name + "\" in sprites.json");
+            if (!library_.HasSprite(name)) return ctx.Fail("no sprite \"" + name + "\" in sprites.json");
             return true;
         }
 
@@ -611,63 +610,12 @@ void AssetLibrary::UnloadAssets() {
 
 // ---- Sprites ------------------------------------------------------------------------------------
 
-void AssetLibrary::LoadSprites() {
-    const std::string file = "sprites.json";
-    {
-        std::ifstream probe(root_ + "/" + file);
-        if (!probe) return; // no sprite list: sprite names are not checked
-    }
-    const std::string text = ReadFile(file);
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw AssetError(file + ": not valid JSON: " + e.what());
-    }
-    if (!doc.is_object()) throw AssetError(file + ": expected an object of sprites by name");
-    static const char* const SHAPES[] = {"circle", "ring",  "roundedSquare", "diamond",
-                                         "star",   "arrow", "coin"};
-    std::map<std::string, Json, std::less<>> sprites;
-    ReadContext ctx;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string label = file + ": sprite \"" + it.key() + "\"";
-        if (!it->is_object()) throw AssetError(label + ": expected an object");
-        const bool shape = it->contains("shape"), png = it->contains("png");
-        if (shape == png) throw AssetError(label + ": give either \"shape\" or \"png\"");
-        for (auto f = it->begin(); f != it->end(); ++f) {
-            const std::string where = label + ", field \"" + f.key() + "\": ";
-            if (f.key() == "shape") {
-                bool known = false;
-                for (const char* s : SHAPES) known = known || (f->is_string() && f->get<std::string>() == s);
-                if (!known)
-                    throw AssetError(
-                        where + "expected one of circle, ring, roundedSquare, diamond, star, arrow, coin");
-            } else if (f.key() == "png") {
-                if (!f->is_string() || !IsSafeAssetName(f->get<std::string>()))
-                    throw AssetError(where + "expected a safe file name");
-            } else if (f.key() == "fill" || f.key() == "outline") {
-                Color c;
-                if (!detail::ReadColor(*f, c, ctx)) throw AssetError(where + ctx.error);
-            } else if (f.key() == "outlineWidth" || f.key() == "size") {
-                float v;
-                if (!detail::ReadFloat(*f, v, ctx)) throw AssetError(where + ctx.error);
-            } else {
-                throw AssetError(where + "unknown field");
-            }
-        }
-        sprites[it.key()] = *it;
-    }
-    sprites_ = std::move(sprites);
-    spritesLoaded_ = true;
+void AssetLibrary::SetSpriteCheck(std::function<bool(std::string_view)> exists) {
+    spriteExists_ = std::move(exists);
 }
 
 bool AssetLibrary::HasSprite(std::string_view name) const {
-    return sprites_.find(name) != sprites_.end();
-}
-
-const Json* AssetLibrary::Sprite(std::string_view name) const {
-    auto it = sprites_.find(name);
-    return it == sprites_.end() ? nullptr : &it->second;
+    return !spriteExists_ || spriteExists_(name);
 }
 
 } // namespace np

@@ -18,10 +18,11 @@
 //   CopyObject(object, parent)              a copy of a live object and its children
 //   LoadAsset(name) / Load<T>(name)         data/<name>.json (or the file build.json names), shared
 //   UnloadAssets()                          lets every data asset go (its OnUnloaded runs)
-//   LoadSprites() / HasSprite(name)         sprites.json
+//   SetSpriteCheck(exists) / HasSprite(name) which sprite names designer data may use
 #include "engine/assets/Registry.h"
 #include "engine/core/Runtime.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -113,11 +114,11 @@ class AssetLibrary {
     void UnloadAssets();
 
     // ---- Sprites ----------------------------------------------------------------------------------
-    // Reads sprites.json when it exists. Throws AssetError when it is refused.
-    void LoadSprites();
+    // The sprite list itself belongs to the renderer (engine/render/Sprites.h), which reads
+    // sprites.json; given its lookup, sprite references naming no sprite are refused. Without one,
+    // every name is taken.
+    void SetSpriteCheck(std::function<bool(std::string_view)> exists);
     bool HasSprite(std::string_view name) const;
-    const Json* Sprite(std::string_view name) const;
-    bool SpritesLoaded() const { return spritesLoaded_; }
 
   private:
     friend struct LoaderAccess;
@@ -133,8 +134,7 @@ class AssetLibrary {
     std::map<std::string, std::string, std::less<>> assetFiles_; // from build.json
     std::set<std::string, std::less<>> loadingAssets_;
     std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
-    std::map<std::string, Json, std::less<>> sprites_;
-    bool spritesLoaded_ = false;
+    std::function<bool(std::string_view)> spriteExists_;
     AssetLibrary* previous_ = nullptr;
 };
 

@@ -223,4 +223,8 @@ RayHit RayCast(const Vec3& origin, const Vec3& direction, float maxDistance = UN
 // The cast through a screen point (pixels, y up) with unlimited length; the empty record without a camera.
 RayHit ScreenToRayHit(const Vec2& screen, const Camera* camera = nullptr);
 
+class ComponentRegistry;
+// Makes the colliders and rigid bodies loadable from scene files.
+void RegisterPhysicsComponents(ComponentRegistry& registry);
+
 } // namespace np

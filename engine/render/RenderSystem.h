@@ -10,7 +10,7 @@
 namespace np {
 
 class RenderSystem : public FrameSystem {
-public:
+  public:
     Color background = Color::FromBytes(0xf4, 0xf1, 0xea);
 
     // The render system of the current runtime, added on first use.
@@ -24,7 +24,7 @@ public:
     void DrawFrame(Canvas& canvas);
     void Render() override;
 
-private:
+  private:
     friend class Renderer;
     std::vector<Renderer*> renderers_; // enabled ones, in enable order
     struct Overlay {
@@ -35,5 +35,9 @@ private:
     int nextOverlay_ = 1;
     Canvas* target_ = nullptr;
 };
+
+class ComponentRegistry;
+// Makes the camera and the renderers loadable from scene files.
+void RegisterRenderComponents(ComponentRegistry& registry);
 
 } // namespace np

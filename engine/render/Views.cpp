@@ -31,7 +31,8 @@ void SpriteView::Draw(RenderContext& ctx) {
         h = size.y * std::fabs(scale.y) * ppu;
     }
     if (!(w > 0.5f) || !(h > 0.5f)) return;
-    DrawSprite(ctx.canvas, SpriteLibrary::Shared().Find(sprite), {c.x - w / 2, c.y - h / 2, w, h}, color, angle);
+    DrawSprite(ctx.canvas, SpriteLibrary::Shared().Find(sprite.name), {c.x - w / 2, c.y - h / 2, w, h}, color,
+               angle);
 }
 
 // ---- PolylineView -------------------------------------------------------------------------------
@@ -83,16 +84,17 @@ void TextView::Draw(RenderContext& ctx) {
     style.size = fontSize * ctx.PixelsPerUnit(world) * std::fabs(GetTransform().LossyScale().y);
     if (!(style.size >= 1)) return;
     style.bold = bold;
-    style.align = anchor == TextAnchor::Left ? TextAlign::Left : anchor == TextAnchor::Right ? TextAlign::Right
-                                                                                             : TextAlign::Center;
+    style.align = anchor == TextAnchor::Left    ? TextAlign::Left
+                  : anchor == TextAnchor::Right ? TextAlign::Right
+                                                : TextAlign::Center;
     // The position is the middle of the text, not its baseline.
     Vec2 at(s.x, s.y - style.size * 0.36f);
     if (outline.a > 0) {
         TextStyle edge = style;
         edge.color = outline;
         float d = std::max(1.0f, style.size * 0.06f);
-        for (Vec2 o : {Vec2(d, 0), Vec2(-d, 0), Vec2(0, d), Vec2(0, -d), Vec2(d, d), Vec2(-d, -d), Vec2(d, -d),
-                       Vec2(-d, d)})
+        for (Vec2 o : {Vec2(d, 0), Vec2(-d, 0), Vec2(0, d), Vec2(0, -d), Vec2(d, d), Vec2(-d, -d),
+                       Vec2(d, -d), Vec2(-d, d)})
             ctx.canvas.DrawText(text, at + o, edge);
     }
     style.color = color;
@@ -109,7 +111,8 @@ void BoxView::Draw(RenderContext& ctx) {
         corners[size_t(i)] =
             t.TransformPoint(center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
     // Faces as corner indices, wound so that their normal points out.
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     const Vec3 light = Normalized(Vec3(0.35f, 1.0f, -0.45f));
     const Vec3 eye = ctx.camera.GetTransform().Position();
     const bool ortho = ctx.camera.projection == CameraProjection::Orthographic;
@@ -152,7 +155,8 @@ void ParticleBurst::Play() {
     for (int i = 0; i < std::clamp(count, 0, 512); ++i) {
         float a = random.Range(0.0f, 2 * PI);
         float v = speed * random.Range(0.5f, 1.0f);
-        particles_.push_back({origin, Vec3(std::cos(a) * v, random.Range(0.2f, 1.0f) * v * 0.3f, std::sin(a) * v), 0});
+        particles_.push_back(
+            {origin, Vec3(std::cos(a) * v, random.Range(0.2f, 1.0f) * v * 0.3f, std::sin(a) * v), 0});
     }
 }
 

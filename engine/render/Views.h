@@ -8,6 +8,7 @@
 //   ParticleBurst   a short burst of fading dots (crash, pick-up, success)
 //
 // Sizes and widths are world units; the camera turns them into pixels where the object stands.
+#include "engine/assets/References.h"
 #include "engine/render/Renderer.h"
 
 #include <string>
@@ -18,15 +19,15 @@ namespace np {
 enum class SpriteFacing : int32_t { Board = 0, Camera = 1 };
 
 class SpriteView : public Renderer {
-public:
-    std::string sprite;  // a name of assets/sprites.json
-    Vec2 size{1, 1};     // world units, scaled by the object's scale
+  public:
+    SpriteRef sprite; // a sprite of assets/sprites.json
+    Vec2 size{1, 1};  // world units, scaled by the object's scale
     SpriteFacing facing = SpriteFacing::Board;
     void Draw(RenderContext& context) override;
 };
 
 class PolylineView : public Renderer {
-public:
+  public:
     float width = 0.3f;
     bool useWorldSpace = true; // points are world positions; otherwise the object's local ones
 
@@ -41,14 +42,14 @@ public:
     float SortDepth(const RenderContext& context) const override;
     void Draw(RenderContext& context) override;
 
-private:
+  private:
     std::vector<Vec3> points_;
 };
 
 enum class TextAnchor : int32_t { Center = 0, Left = 1, Right = 2 };
 
 class TextView : public Renderer {
-public:
+  public:
     std::string text;
     float fontSize = 0.6f; // world units from baseline to cap top, roughly
     bool bold = true;
@@ -58,16 +59,16 @@ public:
 };
 
 class BoxView : public Renderer {
-public:
+  public:
     Vec3 center{0};
     Vec3 size{1, 1, 1};
     void Draw(RenderContext& context) override;
 };
 
 class ParticleBurst : public Renderer {
-public:
+  public:
     int count = 14;
-    float speed = 3;      // world units per second at the start
+    float speed = 3; // world units per second at the start
     float lifetime = 0.6f;
     float particleSize = 0.18f;
     bool playOnEnable = true;
@@ -76,11 +77,11 @@ public:
     bool IsPlaying() const { return !particles_.empty(); }
     void Draw(RenderContext& context) override;
 
-protected:
+  protected:
     void OnEnabled() override;
     void OnFrame() override;
 
-private:
+  private:
     struct Particle {
         Vec3 position, velocity;
         float age;

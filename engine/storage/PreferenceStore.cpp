@@ -89,4 +89,9 @@ std::vector<std::string> PreferenceStore::Keys() const {
     return keys;
 }
 
+const PrefValue* PreferenceStore::Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 } // namespace np

@@ -45,6 +45,8 @@ class PreferenceStore {
     void Save();
     // Every key, in key order.
     std::vector<std::string> Keys() const;
+    // The value under a key with its kind (for tools that show the whole store); null when absent.
+    const PrefValue* Find(std::string_view key) const;
 
     static PreferenceStore& Active();
     static void SetActive(PreferenceStore* store);

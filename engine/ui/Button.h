@@ -3,6 +3,7 @@
 // release, calls its bound operations in the order they were added. The press and release can come
 // from the pointer's primary button or from one finger. The graphics on the button's own scene object
 // are tinted by its state.
+#include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
@@ -20,17 +21,17 @@ class Button : public Component {
     bool takesHits = true;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f}; // while not interactable
-    // The bound operations, called in order on a click.
-    std::vector<std::function<void()>> onClick;
+    // The operations designer data binds, called in order on a click, before those added in code.
+    CallList<> onClick;
 
-    void AddClick(std::function<void()> call) { onClick.push_back(std::move(call)); }
+    void AddClick(std::function<void()> call) { codeClicks_.push_back(std::move(call)); }
     // Binds an operation of a component (or any tracked object) through a handle: once the target is
     // destroyed the call does nothing instead of reaching freed memory.
     template <auto Method, class C>
     void AddClick(C* target) {
         static_assert(std::is_base_of_v<Tracked, C>, "bind a component: plain objects cannot be checked");
         Handle<C> handle(target);
-        onClick.push_back([handle] {
+        codeClicks_.push_back([handle] {
             if (C* t = handle.Get()) (t->*Method)();
         });
     }
@@ -40,6 +41,9 @@ class Button : public Component {
     void Click();
     // The tint for graphics on this object in its present state.
     Color StateTint(bool pressed) const;
+
+  private:
+    std::vector<std::function<void()>> codeClicks_;
 };
 
 } // namespace np

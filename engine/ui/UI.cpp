@@ -44,10 +44,10 @@ void UIImage::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& contex
     const Color tint = Tinted(color, context.tint);
     Rect shown = rect;
     shown.width *= fill;
-    if (!sprite.empty() && context.sprites && *context.sprites) {
+    if (sprite && context.sprites && *context.sprites) {
         // A sprite is cut rather than squeezed, so a filling bar keeps its artwork in place.
         if (fill < 1) canvas.PushClip(shown);
-        const bool drawn = (*context.sprites)(canvas, sprite, rect, tint);
+        const bool drawn = (*context.sprites)(canvas, sprite.name, rect, tint);
         if (!drawn) canvas.FillRoundedRect(shown, cornerRadius * context.scale, tint);
         if (fill < 1) canvas.PopClip();
         return;
@@ -64,8 +64,9 @@ float FadingGroup::EffectiveAlpha() const {
 }
 
 void Button::Click() {
-    // A handler may add or remove clicks (or load a scene); walk the list as it was.
-    const std::vector<std::function<void()>> calls = onClick;
+    // A handler may add or remove clicks (or load a scene); walk the lists as they were.
+    const std::vector<std::function<void()>> calls = codeClicks_;
+    onClick.Invoke();
     for (const auto& call : calls)
         if (call) call();
 }

@@ -18,3 +18,9 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+
+namespace np {
+class ComponentRegistry;
+// Makes the UI elements loadable from scene files.
+void RegisterUIComponents(ComponentRegistry& registry);
+} // namespace np

@@ -1,6 +1,7 @@
 #pragma once
 // An image: a named sprite, or a plain coloured box when it has none, tinted by its colour. The fill
 // amount shows the image from its left edge up to that fraction of its width (a progress bar).
+#include "engine/assets/References.h"
 #include "engine/ui/UIGraphic.h"
 
 #include <string>
@@ -9,7 +10,7 @@ namespace np {
 
 class UIImage : public UIGraphic {
   public:
-    std::string sprite;     // empty: a plain box in `color`
+    SpriteRef sprite;       // none: a plain box in `color`
     float cornerRadius = 0; // of the plain box, reference pixels
     float fillAmount = 1;   // 0 to 1; values outside are drawn as the nearest end
 

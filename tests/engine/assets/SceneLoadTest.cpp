@@ -19,7 +19,7 @@ struct SceneLoad : ::testing::Test {
     void SetUp() override {
         Register(registry);
         lib = std::make_unique<AssetLibrary>(registry, FIXTURES);
-        lib->LoadSprites();
+        lib->SetSpriteCheck([](std::string_view name) { return name == "coin" || name == "logo"; });
         Log::Clear();
     }
     // Builds the text as build index 0 and runs the first frame.

@@ -106,10 +106,10 @@ TEST_F(Board, BoxesShowOnlyTheirFacesTowardTheCamera) {
 TEST_F(Board, SpritesUseTheLibraryAndFallBackWhenUnknown) {
     SpriteLibrary::Shared().Add("disc", SpriteDef{SpriteShape::Circle, {0, 0, 1, 1}, Color::Clear(), 0, {}});
     auto& s = rt.CreateObject("pad").AddComponent<SpriteView>();
-    s.sprite = "disc";
+    s.sprite = {"disc"};
     s.size = {2, 2};
     auto& unknown = rt.CreateObject("mystery").AddComponent<SpriteView>();
-    unknown.sprite = "no-such-sprite";
+    unknown.sprite = {"no-such-sprite"};
     Draw();
     auto circles = OpsOf(Kind::FillCircle);
     ASSERT_EQ(circles.size(), 1u);
@@ -156,8 +156,8 @@ TEST(Sprites, RefusesBadListsNamingTheSprite) {
         EXPECT_EQ(lib.Count(), 0u) << "a refused list adds nothing";
     }
     SpriteLibrary lib;
-    lib.Load(R"({"sprites": {"coin": {"shape": "coin", "fill": "#f5c542"}, "p": {"shape": "ring"}}})", "s.json", ".",
-             {});
+    lib.Load(R"({"sprites": {"coin": {"shape": "coin", "fill": "#f5c542"}, "p": {"shape": "ring"}}})",
+             "s.json", ".", {});
     ASSERT_TRUE(lib.Has("coin"));
     EXPECT_NEAR(lib.Find("coin")->fill.r, 0xf5 / 255.0f, 1e-4f);
 }

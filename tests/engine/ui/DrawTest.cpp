@@ -92,7 +92,7 @@ TEST_F(UIDraw, FillAmountShowsTheImageFromItsLeftEdge) {
 
 TEST_F(UIDraw, ASpriteIsCutToTheFillAndUnknownSpritesDrawAsBoxes) {
     UIImage& img = Box("img", 0, 0, 800, 40).AddComponent<UIImage>();
-    img.sprite = "bar";
+    img.sprite = {"bar"};
     img.fillAmount = 0.5f;
     std::vector<std::string> asked;
     ui.SetSpriteDrawer([&](Canvas& c, std::string_view name, const Rect& r, Color tint) {
@@ -109,7 +109,7 @@ TEST_F(UIDraw, ASpriteIsCutToTheFillAndUnknownSpritesDrawAsBoxes) {
     EXPECT_EQ(canvas.Ops()[1].kind, Kind::FillCircle);
     EXPECT_EQ(canvas.Ops()[2].kind, Kind::PopClip);
 
-    img.sprite = "missing";
+    img.sprite = {"missing"};
     img.fillAmount = 1;
     EXPECT_EQ(Drawn(Kind::FillRoundedRect).size(), 1u);
     EXPECT_EQ(asked, (std::vector<std::string>{"bar", "missing"}));

@@ -1,0 +1,113 @@
+#include "app/Game.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
+#include "engine/render/cairo/CairoCanvas.h"
+#include "engine/storage/sqlite/SqliteStore.h"
+#include "engine/ui/UI.h"
+#include "game/flow/Registration.h"
+#include "game/services/Registration.h"
+#include "game/services/Services.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#ifndef NUMPATHS_SOURCE_ASSETS
+#define NUMPATHS_SOURCE_ASSETS "assets"
+#endif
+
+namespace app {
+
+void RegisterAllComponents(np::ComponentRegistry& registry) {
+    np::RegisterRenderComponents(registry);
+    np::RegisterPhysicsComponents(registry);
+    np::RegisterUIComponents(registry);
+    game::RegisterFlowComponents(registry);
+    game::RegisterServiceComponents(registry);
+}
+
+std::string Game::DefaultAssetsRoot() {
+    const char* env = std::getenv("NUMPATHS_ASSETS");
+    return env && *env ? std::string(env) : std::string(NUMPATHS_SOURCE_ASSETS);
+}
+
+Game::Game() {
+    RegisterAllComponents(registry);
+}
+
+Game::~Game() {
+    if (assets) assets->UnloadAssets();
+    if (store && &np::PreferenceStore::Active() == store.get()) np::PreferenceStore::SetActive(nullptr);
+}
+
+void Game::OpenStore(const std::string& path) {
+    auto sqlite = std::make_unique<np::SqliteStore>(path.empty() ? np::SqliteStore::DefaultPath() : path);
+    store = std::move(sqlite);
+    np::PreferenceStore::SetActive(store.get());
+}
+
+void Game::AddSystems(np::Runtime& runtime) {
+    runtime.AddSystem<np::Input>();
+    np::UISystem& ui = runtime.AddSystem<np::UISystem>(runtime);
+    ui.SetSpriteDrawer([](np::Canvas& canvas, std::string_view name, const np::Rect& rect, np::Color tint) {
+        const np::SpriteDef* sprite = np::SpriteLibrary::Shared().Find(std::string(name));
+        if (!sprite) return false;
+        np::DrawSprite(canvas, sprite, rect, tint);
+        return true;
+    });
+    // The UI draws over the world, as the render pass's first overlay.
+    np::RenderSystem::Of(runtime).AddOverlay([&ui](np::Canvas& canvas) { ui.Draw(canvas); });
+}
+
+void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
+    std::ifstream sprites(root + "/sprites.json", std::ios::binary);
+    if (sprites) {
+        std::stringstream text;
+        text << sprites.rdbuf();
+        np::SpriteLibrary::Shared().Load(text.str(), root + "/sprites.json", root, &np::CairoCanvas::LoadPng);
+    }
+    assets = std::make_unique<np::AssetLibrary>(registry, root);
+    assets->SetSpriteCheck(
+        [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });
+    runtime.SetBuildList(assets->LoadBuildList());
+}
+
+np::StateSources Game::StateSources() const {
+    np::StateSources s;
+    const np::ComponentRegistry* reg = &registry;
+    s.component = [reg](const np::Component& c) -> std::optional<std::pair<std::string, nlohmann::json>> {
+        const np::ComponentType* type = reg->Find(typeid(c));
+        if (!type) return std::nullopt;
+        np::JsonWriter w;
+        np::detail::WriteRecord(type->fields, type->selfConst(c), w);
+        return std::make_pair(type->name, nlohmann::json::parse(w.Text(), nullptr, false));
+    };
+    s.prefs = [] {
+        nlohmann::json out = nlohmann::json::object();
+        const np::PreferenceStore& store = np::PreferenceStore::Active();
+        for (const std::string& key : store.Keys()) {
+            const np::PrefValue* v = store.Find(key);
+            if (!v) continue;
+            if (v->kind == np::PrefValue::Kind::Int)
+                out[key] = v->i;
+            else if (v->kind == np::PrefValue::Kind::Float)
+                out[key] = v->f;
+            else
+                out[key] = v->s;
+        }
+        return out;
+    };
+    s.analytics = [] {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& e : game::Services::Analytics().Events())
+            out.push_back({{"status", game::ProgressionStatusName(e.status)}, {"name", e.name}});
+        return out;
+    };
+    return s;
+}
+
+} // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// The game assembled: every module's components registered, the designer data of assets/, the
+// preference store, and the engine systems a run needs. The window, the headless runner and the
+// end-to-end tests all start the game through this, so they play the same thing.
+#include "engine/assets/AssetLibrary.h"
+#include "engine/platform/headless/Headless.h"
+#include "engine/storage/PreferenceStore.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+// Every component, data asset and enumeration that designer data may name.
+void RegisterAllComponents(np::ComponentRegistry& registry);
+
+class Game {
+  public:
+    // The assets folder of this checkout (NUMPATHS_ASSETS overrides it).
+    static std::string DefaultAssetsRoot();
+
+    Game();
+    ~Game();
+
+    // Opens the preference store (a path, or the user's data folder when empty) and makes it the
+    // game's. A file that cannot be used leaves the run on a memory store, with the reason logged.
+    void OpenStore(const std::string& path);
+    // Reads the sprite list and the build list. Throws np::AssetError or std::runtime_error naming the
+    // file and what is wrong. The runtime must go before this Game does.
+    void LoadAssets(np::Runtime& runtime, const std::string& root);
+    // Adds the systems every run has (input, UI, rendering) to a runtime.
+    static void AddSystems(np::Runtime& runtime);
+
+    // What the headless state dump reads: component fields by registered type, the store, analytics.
+    np::StateSources StateSources() const;
+
+    np::ComponentRegistry registry;
+    std::unique_ptr<np::AssetLibrary> assets;
+    std::unique_ptr<np::PreferenceStore> store;
+};
+
+} // namespace app
