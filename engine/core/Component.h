@@ -10,6 +10,8 @@
 //   OnLateFrame     every frame, after tweens and routines
 //   OnDisabled      each time it stops being active and enabled (also before it is destroyed)
 //   OnDestroyed     once, just before it is freed
+//   OnDesignerArrange  in designer mode only, after each scene load: the arrangement that a level
+//                   designer's edit would trigger (a designer tool, never part of normal play)
 //
 // Contact and pointer hooks are delivered by the physics system.
 //
@@ -68,6 +70,7 @@ class Component : public Tracked {
     virtual void OnLateFrame() { unusedHooks_ |= LATE_HOOK; }
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
+    virtual void OnDesignerArrange() {}
 
   private:
     friend class Runtime;

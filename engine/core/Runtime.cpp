@@ -275,6 +275,13 @@ void Runtime::ApplySceneLoad() {
         FreeDestroyed();
     }
     EndBuild();
+    if (designerMode) {
+        std::vector<Handle<Component>> scene;
+        for (Component* c : components_)
+            if (c && &c->object_->GetScene() == activeScene_.get()) scene.push_back(c);
+        for (const auto& h : scene)
+            if (Component* c = h.Get()) c->OnDesignerArrange();
+    }
 }
 
 // ---- [destruction] ------------------------------------------------------------------------------

@@ -71,6 +71,9 @@ class Runtime {
 
     Time time;
     Random random;
+    // Designer mode: after each scene load, every component of the new scene gets OnDesignerArrange,
+    // and designer overlays (gizmos) draw. Off in normal play.
+    bool designerMode = false;
 
     // ---- Objects --------------------------------------------------------------------------------
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);

@@ -296,3 +296,20 @@ TEST_F(Fixture, ShutdownDisablesAndDestroysEverything) {
     EXPECT_EQ(Drain(j), (Journal{"a:disabled", "kept:disabled", "a:destroyed", "kept:destroyed"}));
     EXPECT_TRUE(rt.Objects().empty());
 }
+
+TEST_F(Fixture, DesignerArrangementsRunOnlyInDesignerMode) {
+    struct Arranger : Component {
+        int* count;
+        explicit Arranger(int* c) : count(c) {}
+        void OnDesignerArrange() override { ++*count; }
+    };
+    int arranged = 0;
+    rt.SetBuildList({{"Level", [&](Runtime& r) { r.CreateObject("a").AddComponent<Arranger>(&arranged); }}});
+    rt.LoadScene(0);
+    rt.Step(FRAME);
+    EXPECT_EQ(arranged, 0);
+    rt.designerMode = true;
+    rt.LoadScene(0);
+    rt.Step(FRAME);
+    EXPECT_EQ(arranged, 1);
+}
