@@ -109,6 +109,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
 int Run(const Options& options) {
     Game game; // declared first: the runtime (and its scenes) must go before the designer data
     np::Runtime runtime;
+    runtime.designerMode = options.designer;
     Game::AddSystems(runtime);
     np::Input& input = *runtime.GetSystem<np::Input>();
 
