@@ -555,7 +555,12 @@ std::shared_ptr<DataAsset> AssetLibrary::LoadAsset(const std::string& name) {
     if (!IsSafeAssetName(name)) throw AssetError("data asset name \"" + name + "\" is not a safe file name");
     if (loadingAssets_.count(name)) throw AssetError("data asset \"" + name + "\" refers back to itself");
     const std::string file = AssetFile(name);
-    const std::string text = ReadFile(file);
+    return AssetFromText(name, ReadFile(file), file);
+}
+
+std::shared_ptr<DataAsset> AssetLibrary::AssetFromText(const std::string& name, std::string_view text,
+                                                       const std::string& file) {
+    if (auto it = assets_.find(name); it != assets_.end()) return it->second;
     Json doc;
     try {
         doc = Json::parse(text);

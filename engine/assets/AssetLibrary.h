@@ -104,6 +104,9 @@ class AssetLibrary {
     // ---- Data assets ------------------------------------------------------------------------------
     // Throws AssetError.
     std::shared_ptr<DataAsset> LoadAsset(const std::string& name);
+    // The same from a text already read (`file` names it in errors); kept and shared like a loaded one.
+    std::shared_ptr<DataAsset> AssetFromText(const std::string& name, std::string_view text,
+                                             const std::string& file);
     template <class T>
     AssetRef<T> Load(const std::string& name) {
         auto typed = std::dynamic_pointer_cast<T>(LoadAsset(name));
