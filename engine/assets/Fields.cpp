@@ -20,6 +20,8 @@ const char* ArgKindName(ArgKind kind) {
         return "a number";
     case ArgKind::String:
         return "a text";
+    case ArgKind::Object:
+        return "a scene object";
     }
     return "?";
 }
@@ -211,6 +213,10 @@ static bool ReadArgument(const Json& j, ArgKind kind, CallArg& out, ReadContext&
         return ReadFloat(j, out.f, ctx);
     case ArgKind::String:
         return FieldCodec<std::string>::Read(j, out.s, ctx);
+    case ArgKind::Object:
+        // Fixed in the data it would be a reference that a copied tree must remap; only the invoker
+        // passes one.
+        return ctx.Fail("a scene-object argument comes from the caller and cannot be fixed in the data");
     case ArgKind::None:
         break;
     }

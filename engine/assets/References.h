@@ -13,7 +13,10 @@
 //   CallList<> / CallList<A>  [{"ref": "id", "component": "Type", "call": "Op"}, ...]
 //                                                                             bound calls; a call of an
 //                                                                             operation with one argument
-//                                                                             may fix it: "argument": 3
+//                                                                             may fix it: "argument": 3;
+//                                                                             a scene-object argument
+//                                                                             (SceneObject*) comes from
+//                                                                             the invoker only
 // null is accepted for every single reference and leaves it empty.
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
@@ -74,7 +77,7 @@ struct SpriteRef {
 
 // ---- Bound calls ------------------------------------------------------------------------------------
 
-enum class ArgKind : uint8_t { None, Bool, Int, Float, String };
+enum class ArgKind : uint8_t { None, Bool, Int, Float, String, Object };
 const char* ArgKindName(ArgKind kind);
 
 struct CallArg {
@@ -83,6 +86,7 @@ struct CallArg {
     int32_t i = 0;
     float f = 0;
     std::string s;
+    Handle<SceneObject> object; // a handle, so a call made after its object is gone passes null
 };
 
 // An operation that designer data may bind to: a registered method with no argument or one.
@@ -111,8 +115,10 @@ constexpr ArgKind ArgKindOf() {
         return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string>)
         return ArgKind::String;
+    else if constexpr (std::is_same_v<D, SceneObject*>)
+        return ArgKind::Object;
     else
-        static_assert(sizeof(D) == 0, "bound calls take bool, int32_t, float or std::string");
+        static_assert(sizeof(D) == 0, "bound calls take bool, int32_t, float, std::string or SceneObject*");
 }
 template <class A>
 CallArg MakeArg(const A& a) {
@@ -125,6 +131,8 @@ CallArg MakeArg(const A& a) {
         arg.i = a;
     else if constexpr (std::is_same_v<D, float>)
         arg.f = a;
+    else if constexpr (std::is_same_v<D, SceneObject*>)
+        arg.object = Handle<SceneObject>(a);
     else
         arg.s = a;
     return arg;

@@ -87,8 +87,8 @@ class ComponentBuilder {
         type_->fields.Add(std::move(name), std::make_unique<MemberAccess<C, M>>(member));
         return *this;
     }
-    // An operation that bound calls may name. Methods take nothing, or one bool, int32_t, float or
-    // std::string.
+    // An operation that bound calls may name. Methods take nothing, or one bool, int32_t, float,
+    // std::string or SceneObject*.
     template <auto Method>
     ComponentBuilder& Call(std::string name) {
         using Traits = detail::MethodTraits<decltype(Method)>;
@@ -100,6 +100,8 @@ class ComponentBuilder {
             if constexpr (Traits::ARG == ArgKind::None) {
                 (void)arg;
                 (self.*Method)();
+            } else if constexpr (Traits::ARG == ArgKind::Object) {
+                (self.*Method)(arg.object.Get());
             } else {
                 (self.*Method)(detail::ArgValue<typename Traits::Arg>(arg));
             }
