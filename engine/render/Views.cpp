@@ -1,5 +1,6 @@
 #include "engine/render/Views.h"
 
+#include "engine/render/FlatShading.h"
 #include "engine/render/Sprites.h"
 
 #include <algorithm>
@@ -105,40 +106,10 @@ void TextView::Draw(RenderContext& ctx) {
 
 void BoxView::Draw(RenderContext& ctx) {
     const Transform& t = GetTransform();
-    Vec3 h = size * 0.5f;
-    std::array<Vec3, 8> corners;
-    for (int i = 0; i < 8; ++i)
-        corners[size_t(i)] =
-            t.TransformPoint(center + Vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
-    // Faces as corner indices, wound so that their normal points out.
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
-    const Vec3 light = Normalized(Vec3(0.35f, 1.0f, -0.45f));
-    const Vec3 eye = ctx.camera.GetTransform().Position();
-    const bool ortho = ctx.camera.projection == CameraProjection::Orthographic;
-    const Vec3 viewDir = ctx.camera.GetTransform().Forward();
-    struct Face {
-        std::vector<Vec2> pts;
-        float depth;
-        float shade;
-    };
-    std::vector<Face> visible;
-    for (const auto& f : faces) {
-        Vec3 a = corners[size_t(f[0])], b = corners[size_t(f[1])], c = corners[size_t(f[2])];
-        Vec3 n = Normalized(glm::cross(b - a, c - a));
-        Vec3 mid = (corners[size_t(f[0])] + corners[size_t(f[2])]) * 0.5f;
-        float facing = ortho ? -glm::dot(n, viewDir) : glm::dot(n, eye - mid);
-        if (facing <= 1e-5f) continue;
-        Face face;
-        face.depth = ctx.Project(mid).z;
-        if (face.depth <= ctx.camera.EffectiveNear()) continue;
-        for (int k : f) face.pts.push_back(Vec2(ctx.Project(corners[size_t(k)])));
-        face.shade = 0.62f + 0.38f * std::max(0.0f, glm::dot(n, light));
-        visible.push_back(std::move(face));
-    }
-    std::sort(visible.begin(), visible.end(), [](const Face& x, const Face& y) { return x.depth > y.depth; });
-    for (const Face& f : visible)
-        ctx.canvas.FillPolygon(f.pts, {color.r * f.shade, color.g * f.shade, color.b * f.shade, color.a});
+    std::array<Vec3, 8> local = BoxCorners(center, size);
+    std::vector<Vec3> corners(local.size());
+    for (size_t i = 0; i < local.size(); ++i) corners[i] = t.TransformPoint(local[i]);
+    FillFlatShaded(ctx, corners, BoxFaces(), color);
 }
 
 // ---- ParticleBurst ------------------------------------------------------------------------------

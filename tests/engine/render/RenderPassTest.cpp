@@ -161,3 +161,25 @@ TEST(Sprites, RefusesBadListsNamingTheSprite) {
     ASSERT_TRUE(lib.Has("coin"));
     EXPECT_NEAR(lib.Find("coin")->fill.r, 0xf5 / 255.0f, 1e-4f);
 }
+
+TEST(BoxViewPerspective, ShowsTheFacesTurnedTowardTheCamera) {
+    Runtime rt;
+    Camera::SetScreenSizeSource([](const Runtime&) { return Vec2(540, 960); });
+    SceneObject& cam = rt.CreateObject("Main Camera");
+    cam.tag = Camera::MAIN_TAG;
+    cam.GetTransform().SetPosition({0, 10, -10}); // above and in front: sees the top and the near side
+    cam.GetTransform().SetEulerAngles({45, 0, 0});
+    cam.AddComponent<Camera>();
+    rt.CreateObject("wall").AddComponent<BoxView>().color = {0.5f, 0.5f, 0.5f, 1};
+    RecordingCanvas canvas{{540, 960}};
+    RenderSystem::Of(rt).DrawFrame(canvas);
+    std::vector<float> faceY;
+    for (const auto& op : canvas.Ops())
+        if (op.kind == RecordingCanvas::Kind::FillPolygon) {
+            float y = 0;
+            for (Vec2 p : op.points) y += p.y / float(op.points.size());
+            faceY.push_back(y);
+        }
+    ASSERT_EQ(faceY.size(), 2u) << "the top and the front, never the back or the bottom";
+    Camera::SetScreenSizeSource(nullptr);
+}
