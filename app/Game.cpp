@@ -8,9 +8,11 @@
 #include "engine/render/cairo/CairoCanvas.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 #include "engine/ui/UI.h"
+#include "engine/render/BlendShapeMesh.h"
 #include "game/flow/Registration.h"
 #include "game/services/Registration.h"
 #include "game/services/Services.h"
+#include "game/util/Registration.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -26,8 +28,10 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     np::RegisterRenderComponents(registry);
     np::RegisterPhysicsComponents(registry);
     np::RegisterUIComponents(registry);
+    np::RegisterBlendShapeComponents(registry);
     game::RegisterFlowComponents(registry);
     game::RegisterServiceComponents(registry);
+    game::RegisterUtilComponents(registry);
 }
 
 std::string Game::DefaultAssetsRoot() {
