@@ -64,8 +64,20 @@ std::string FieldLabel(const ObjectPlan& p, const ComponentPlan& c, const std::s
     return ObjectLabel(p) + ", component " + c.type->name + ", field \"" + field + below + "\"";
 }
 
+// "fields" holds designer fields whose names the component's own keys already use (a field called
+// "type", say): {"type": "Product", "fields": {"type": "Type_3"}}.
 bool IsReservedComponentKey(const std::string& key) {
-    return key == "type" || key == "enabled";
+    return key == "type" || key == "enabled" || key == "fields";
+}
+
+// Calls visit(name, value) for every designer field of a component's JSON, in file order: its own keys
+// first, then those of its "fields" object.
+template <class Visit>
+void ForEachField(const Json& component, Visit&& visit) {
+    for (auto it = component.begin(); it != component.end(); ++it)
+        if (!IsReservedComponentKey(it.key())) visit(it.key(), *it);
+    if (auto nested = component.find("fields"); nested != component.end() && nested->is_object())
+        for (auto it = nested->begin(); it != nested->end(); ++it) visit(it.key(), *it);
 }
 
 } // namespace
@@ -240,13 +252,19 @@ struct LoaderAccess {
         ctx.checkOnly = true;
         for (const ObjectPlan& p : plan.objects_) {
             for (const ComponentPlan& c : p.components) {
-                for (auto it = c.data->begin(); it != c.data->end(); ++it) {
-                    if (IsReservedComponentKey(it.key())) continue;
-                    const FieldInfo* f = c.type->fields.Find(it.key());
-                    if (!f) Refuse(plan.file_, FieldLabel(p, c, it.key(), ""), "unknown field");
-                    if (!f->access->Check(*it, ctx))
-                        Refuse(plan.file_, FieldLabel(p, c, it.key(), ctx.where), ctx.error);
+                if (auto nested = c.data->find("fields"); nested != c.data->end()) {
+                    if (!nested->is_object())
+                        Refuse(plan.file_, FieldLabel(p, c, "fields", ""), "expected an object of fields");
+                    for (auto it = nested->begin(); it != nested->end(); ++it)
+                        if (!IsReservedComponentKey(it.key()) && c.data->contains(it.key()))
+                            Refuse(plan.file_, FieldLabel(p, c, it.key(), ""), "given twice");
                 }
+                ForEachField(*c.data, [&](const std::string& name, const Json& value) {
+                    const FieldInfo* f = c.type->fields.Find(name);
+                    if (!f) Refuse(plan.file_, FieldLabel(p, c, name, ""), "unknown field");
+                    if (!f->access->Check(value, ctx))
+                        Refuse(plan.file_, FieldLabel(p, c, name, ctx.where), ctx.error);
+                });
             }
         }
     }
@@ -359,13 +377,12 @@ SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
         for (size_t k = 0; k < p.components.size(); ++k) {
             const ComponentPlan& c = p.components[k];
             void* self = c.type->self(*components[i][k]);
-            for (auto it = c.data->begin(); it != c.data->end(); ++it) {
-                if (IsReservedComponentKey(it.key())) continue;
-                const FieldInfo* f = c.type->fields.Find(it.key());
+            ForEachField(*c.data, [&](const std::string& name, const Json& value) {
+                const FieldInfo* f = c.type->fields.Find(name);
                 // Checked before the build, so this only fails if a data asset changed in between.
-                if (f && !f->access->Read(self, *it, ctx))
-                    Log::Error(plan.file_ + ": " + FieldLabel(p, c, it.key(), ctx.where) + ": " + ctx.error);
-            }
+                if (f && !f->access->Read(self, value, ctx))
+                    Log::Error(plan.file_ + ": " + FieldLabel(p, c, name, ctx.where) + ": " + ctx.error);
+            });
         }
     }
     return objects.empty() ? nullptr : objects.front();

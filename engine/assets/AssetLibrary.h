@@ -10,6 +10,9 @@
 //     the copies, while references out of it stay;
 //   - a data asset is loaded once, on its first reference, and shared by every reference after that.
 //
+// A component's designer fields are the keys of its JSON object beside "type" and "enabled"; a field
+// whose name is one of those keys goes in a nested object: {"type": "Product", "fields": {"type": "Type_3"}}.
+//
 //   AssetLibrary(registry, root)            root is the assets folder; the newest library is Current()
 //   LoadBuildList()                         build.json: the scenes by build index, and data asset files
 //   SceneFromFile(file) / BuildScene(...)   a build-list entry for a scene file / build from text now

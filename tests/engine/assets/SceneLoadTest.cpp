@@ -109,6 +109,12 @@ TEST_F(SceneLoad, EveryFieldKindIsReadAndReferencesResolveForward) {
     EXPECT_EQ(mover->heard, (std::vector<std::string>{"hit", "say hello", "add 3", "hit"}));
 }
 
+TEST_F(SceneLoad, FieldsNamedLikeTheComponentsOwnKeysGoUnderFields) {
+    Load(R"({"objects": [{"id": "a", "components": [{"type": "Pad", "fields": {"startValue": 7}}]}]})");
+    ASSERT_NE(rt.FindObject("a"), nullptr);
+    EXPECT_EQ(rt.FindObject("a")->GetComponent<Pad>()->startValue, 7);
+}
+
 TEST_F(SceneLoad, ReferencesReadEmptyOnceTheirTargetIsDestroyed) {
     Load(EVERY_KIND);
     Pad* pad = Find<Pad>("Pad");
@@ -165,6 +171,14 @@ const Refusal REFUSALS[] = {
      "test.json: object \"a\": unknown component \"Nope\""},
     {"unknown field", R"({"objects": [{"id": "a", "components": [{"type": "Pad", "nope": 1}]}]})",
      "test.json: object \"a\", component Pad, field \"nope\": unknown field"},
+    {"field given twice", R"({"objects": [{"id": "a", "components": [
+        {"type": "Pad", "startValue": 1, "fields": {"startValue": 2}}]}]})",
+     "component Pad, field \"startValue\": given twice"},
+    {"fields not an object", R"({"objects": [{"id": "a", "components": [{"type": "Pad", "fields": 3}]}]})",
+     "component Pad, field \"fields\": expected an object of fields"},
+    {"unknown nested field",
+     R"({"objects": [{"id": "a", "components": [{"type": "Pad", "fields": {"type": 1}}]}]})",
+     "component Pad, field \"type\": unknown field"},
     {"unknown object key", R"({"objects": [{"id": "a", "colour": 1}]})",
      "test.json: object \"a\", field \"colour\": unknown field"},
     {"wrong type", R"({"objects": [{"id": "a", "components": [{"type": "Pad", "startValue": "two"}]}]})",
