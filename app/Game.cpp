@@ -8,8 +8,13 @@
 #include "engine/render/cairo/CairoCanvas.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 #include "engine/ui/UI.h"
+#include "engine/render/AnimationController.h"
 #include "engine/render/BlendShapeMesh.h"
+#include "engine/render/OnScreenJoystickView.h"
 #include "game/flow/Registration.h"
+#include "game/idle/Registration.h"
+#include "game/player/PlayerInteraction.h"
+#include "game/player/Registration.h"
 #include "game/services/Registration.h"
 #include "game/services/Services.h"
 #include "game/util/Registration.h"
@@ -29,9 +34,14 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     np::RegisterPhysicsComponents(registry);
     np::RegisterUIComponents(registry);
     np::RegisterBlendShapeComponents(registry);
+    np::RegisterAnimationComponents(registry);
+    np::RegisterJoystickComponents(registry);
     game::RegisterFlowComponents(registry);
     game::RegisterServiceComponents(registry);
     game::RegisterUtilComponents(registry);
+    game::RegisterIdleComponents(registry);
+    game::RegisterPlayerComponents(registry);
+    game::PlayerInteraction::Register(registry);
 }
 
 std::string Game::DefaultAssetsRoot() {
