@@ -33,12 +33,13 @@ void Input::ReadInput() {
     current_.pointer = pending_.pointer;
     current_.keys = pending_.keys;
     for (size_t b = 0; b < size_t(BUTTONS); ++b) {
-        auto& queue = buttonChanges_[b];
-        // Skip changes that repeat the state, then apply the first real one; the rest wait.
-        size_t i = 0;
-        while (i < queue.size() && queue[i] == current_.buttons[b]) ++i;
-        if (i < queue.size()) current_.buttons[b] = queue[i++];
-        queue.erase(queue.begin(), queue.begin() + long(i));
+        wentDown_[b] = wentUp_[b] = false;
+        for (bool held : buttonChanges_[b]) {
+            if (held && !current_.buttons[b]) wentDown_[b] = true;
+            if (!held && current_.buttons[b]) wentUp_[b] = true;
+            current_.buttons[b] = held;
+        }
+        buttonChanges_[b].clear();
     }
 
     // Fingers lifted last frame are gone; the others are stationary unless an event says otherwise.

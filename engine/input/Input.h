@@ -37,12 +37,10 @@ class Input : public FrameSystem {
     Vec2 PointerPosition() const { return current_.pointer; }
     Vec2 PointerDelta() const { return current_.pointer - previous_.pointer; }
     bool ButtonHeld(int button = 0) const { return Valid(button) && current_.buttons[size_t(button)]; }
-    bool ButtonWentDown(int button = 0) const {
-        return Valid(button) && current_.buttons[size_t(button)] && !previous_.buttons[size_t(button)];
-    }
-    bool ButtonWentUp(int button = 0) const {
-        return Valid(button) && !current_.buttons[size_t(button)] && previous_.buttons[size_t(button)];
-    }
+    // A press and a release that both arrive between two frames make one frame in which the button went
+    // down and went up and is not held.
+    bool ButtonWentDown(int button = 0) const { return Valid(button) && wentDown_[size_t(button)]; }
+    bool ButtonWentUp(int button = 0) const { return Valid(button) && wentUp_[size_t(button)]; }
     const std::vector<Touch>& Touches() const { return touches_; }
     int TouchCount() const { return int(touches_.size()); }
     const Touch* GetTouch(int index) const {
@@ -61,8 +59,7 @@ class Input : public FrameSystem {
 
     // ---- Feeding (the next frame) ---------------------------------------------------------------
     void SetPointerPosition(Vec2 p) { pending_.pointer = p; }
-    // Changes are queued and applied one per frame per button, so a press and a release that arrive
-    // between two frames still read as went-down in one frame and went-up in the next.
+    // Changes arrive at any time; the next input step reports every edge they made since the last one.
     void SetButton(int button, bool held);
     void SetKey(Key k, bool held) { pending_.keys[size_t(k)] = held; }
     // Touch events: began adds a finger, moved changes its position, ended and cancelled lift it.
@@ -85,6 +82,7 @@ class Input : public FrameSystem {
 
     State current_, previous_, pending_;
     std::array<std::vector<bool>, BUTTONS> buttonChanges_;
+    std::array<bool, BUTTONS> wentDown_{}, wentUp_{};
     std::vector<Touch> touches_;
     struct TouchChange {
         int fingerId;

@@ -273,14 +273,26 @@ void UISystem::PointerEvents() {
 
     const bool pointerPresses = !input->IsTouchPlatform() && touches.empty();
     const Vec2 pointer = input->PointerPosition();
-    if (input->ButtonWentDown(0)) {
+    auto press = [&] {
         pointerDown_ = pointerPresses;
         pointerPress_ = pointerPresses ? ButtonAt(pointer) : nullptr;
-    } else if (input->ButtonWentUp(0) && pointerDown_) {
+    };
+    auto release = [&] {
+        if (!pointerDown_) return;
         pointerDown_ = false;
         const Handle<Button> pressed = pointerPress_;
         pointerPress_.Reset();
         if (pointerPresses) Release(pressed, pointer);
+    };
+    // Both edges can come in one frame: a quick click (pressed, then released) or a quick re-press
+    // (released, then pressed again, and still held).
+    const bool down = input->ButtonWentDown(0), up = input->ButtonWentUp(0);
+    if (down && up && input->ButtonHeld(0)) {
+        release();
+        press();
+    } else {
+        if (down) press();
+        if (up) release();
     }
 }
 

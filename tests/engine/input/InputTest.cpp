@@ -30,8 +30,19 @@ TEST(Input, TapBetweenTwoFramesIsStillSeen) {
     in.SetButton(0, false);
     rt.Step(1 / 60.f);
     EXPECT_TRUE(in.ButtonWentDown(0));
+    EXPECT_TRUE(in.ButtonWentUp(0));
+    EXPECT_FALSE(in.ButtonHeld(0));
+    rt.Step(1 / 60.f);
+    EXPECT_FALSE(in.ButtonWentDown(0));
+    EXPECT_FALSE(in.ButtonWentUp(0));
+    in.SetButton(0, true); // held, then released and pressed again between two frames
+    rt.Step(1 / 60.f);
+    in.SetButton(0, false);
+    in.SetButton(0, true);
     rt.Step(1 / 60.f);
     EXPECT_TRUE(in.ButtonWentUp(0));
+    EXPECT_TRUE(in.ButtonWentDown(0));
+    EXPECT_TRUE(in.ButtonHeld(0));
 }
 
 TEST(Input, TouchesMoveThroughTheirPhases) {

@@ -228,3 +228,19 @@ TEST_F(UIClicks, ACallAddedByAClickRunsFromTheNextClick) {
     b.Click();
     EXPECT_EQ(clicks, 12);
 }
+
+TEST_F(UIClicks, AClickWithinOneFrameAndAQuickRepressBothWork) {
+    MakeButton();
+    input.SetPointerPosition(ON);
+    input.SetButton(0, true);
+    input.SetButton(0, false);
+    rt.Step(FRAME);
+    EXPECT_EQ(clicks, 1) << "pressed and released between two frames";
+    Press(ON);
+    input.SetButton(0, false);
+    input.SetButton(0, true);
+    rt.Step(FRAME);
+    EXPECT_EQ(clicks, 2) << "the release counted, and the new press is held";
+    Release(ON);
+    EXPECT_EQ(clicks, 3);
+}

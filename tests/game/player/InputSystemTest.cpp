@@ -167,8 +167,8 @@ TEST_F(InputSystemTest, APressOnAButtonIsNotTrackedButItsReleaseEndsInput) {
     }
 }
 
-// The engine's input hands a press and a release that arrive between two frames to two frames in
-// turn (went down, then went up), so the quick click is tracked for one frame and then ends.
+// A press and a release that both arrive between two frames make one frame in which the button went
+// down and went up: the input starts and ends in that frame and nothing stays tracked.
 TEST_F(InputSystemTest, AClickWithinOneFrameStartsAndEndsInput) {
     InputSystem& s = MakeInput(false);
     in.SetPointerPosition({500, 500});
@@ -176,10 +176,8 @@ TEST_F(InputSystemTest, AClickWithinOneFrameStartsAndEndsInput) {
     in.SetButton(0, false);
     Step();
     EXPECT_EQ(Journal::inputStarted, 1);
-    Step();
     EXPECT_EQ(Journal::inputEnded, 1);
     EXPECT_FALSE(s.isTouching);
-    Step();
     EXPECT_FALSE(s.isTouchDown);
     EXPECT_FALSE(s.isTouchUp);
     EXPECT_EQ(s.TouchId(), InputSystem::NO_TOUCH);
