@@ -1,0 +1,17 @@
+#include "game/puzzle/Spawn.h"
+
+#include "engine/assets/AssetLibrary.h"
+
+namespace game {
+
+np::SceneObject* SpawnCopy(const np::TemplateRef& source, const np::Vec3& position) {
+    const np::Template* plan = source.Get();
+    if (!plan) return nullptr;
+    np::AssetLibrary* library = plan->Library() ? plan->Library() : np::AssetLibrary::Current();
+    if (!library) return nullptr;
+    np::SceneObject* copy = library->Instantiate(source, nullptr);
+    if (copy) copy->GetTransform().SetPosition(position);
+    return copy;
+}
+
+} // namespace game

@@ -1,0 +1,373 @@
+// Puzzle levels played end to end: fixture scenes, the real frame loop and a scripted pointer.
+#include "tests/game/puzzle/PuzzleWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/TextLabel.h"
+#include "game/puzzle/CoinPanelUI.h"
+#include "game/puzzle/Gate.h"
+#include "game/puzzle/TutorialDrawer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace game;
+using puzzle_test::Flat;
+using puzzle_test::PuzzleWorld;
+
+namespace {
+
+int g_collisions = 0;
+void CountCollision() {
+    ++g_collisions;
+}
+
+struct PuzzleLevel : ::testing::Test {
+    np::MemoryStore store;
+    void SetUp() override {
+        EventManager::Clear();
+        np::Log::Clear();
+        np::PreferenceStore::SetActive(&store);
+        g_collisions = 0;
+    }
+    void TearDown() override {
+        EventManager::Clear();
+        np::PreferenceStore::SetActive(nullptr);
+        DevGameManager::GAME_END = false;
+    }
+};
+
+void ExpectAt(const Mover& m, np::Vec3 where, float tolerance = 0.05f) {
+    const np::Vec3 p = m.GetTransform().Position();
+    EXPECT_NEAR(p.x, where.x, tolerance);
+    EXPECT_NEAR(p.z, where.z, tolerance);
+}
+
+} // namespace
+
+TEST_F(PuzzleLevel, OneRouteIsWonByDrawingToItsEndPadThroughTheRightGate) {
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    DrawManager& route = w.Route();
+    Mover& mover = w.MoverOf();
+    EXPECT_EQ(w.Dev().drawCount, 1);
+    EXPECT_EQ(route.targetValueText->text, "10");
+    EXPECT_EQ(route.spriteRenderers[2]->sprite.name, "yellowEnd");
+    EXPECT_EQ(w.rt.FindComponent<Gate>()->gateValueText->text, "x5");
+    EXPECT_EQ(mover.valueTMP->text, "2");
+
+    w.Press({0, 0, -6});
+    EXPECT_TRUE(route.isDraw);
+    w.DragTo({0, 0, 6});
+    EXPECT_FALSE(route.isDraw) << "entering the end pad ends the drawing";
+    EXPECT_TRUE(mover.trueEndPos);
+    EXPECT_TRUE(mover.isMove);
+    w.Release();
+
+    const Line& line = *route._currentLine.Get();
+    ASSERT_GE(line.GetPathCount(), 10);
+    EXPECT_EQ(line._renderer->color.r, w.Dev().lineRendererColor[0].r);
+    EXPECT_FLOAT_EQ(route.spriteRenderers[3]->color.a, 0.86f);
+
+    ASSERT_TRUE(w.StepUntil([] { return puzzle_test::g_wins > 0; }));
+    EXPECT_EQ(puzzle_test::g_wins, 1);
+    EXPECT_EQ(mover.value, 10);
+    EXPECT_EQ(mover.valueTMP->text, "10");
+    EXPECT_TRUE(DevGameManager::GAME_END);
+    EXPECT_EQ(route.spriteRenderers[2]->sprite.name, "yellowDone");
+    w.Wait(0.3f);
+    ExpectAt(mover, {0, 0, 6}); // stays on the end pad
+
+    // After the win a press on the start pad starts nothing.
+    w.Release();
+    w.Press({0, 0, -6});
+    EXPECT_FALSE(route.isDraw);
+    ExpectAt(mover, {0, 0, 6});
+}
+
+TEST_F(PuzzleLevel, TwoRoutesWinOnlyWhenBothSucceedInOneRun) {
+    PuzzleWorld w("two_routes");
+    w.Frame({-3, 0, -6}, false);
+    DevGameManager& dev = w.Dev();
+    Mover& a = w.MoverOf(0);
+    Mover& b = w.MoverOf(1);
+    EXPECT_EQ(dev.drawCount, 2);
+
+    w.Press({-3, 0, -6});
+    w.DragTo({-3, 0, 6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return dev.trueDrawCounter == 1; }));
+    w.Wait(1);
+    EXPECT_EQ(puzzle_test::g_wins, 0) << "one route of two";
+    EXPECT_FALSE(DevGameManager::GAME_END);
+
+    w.Press({3, 0, -6});
+    EXPECT_EQ(dev.trueDrawCounter, 0) << "a draw start is a new run";
+    ExpectAt(a, {-3, 0, -6});
+    w.DragTo({3, 0, 6});
+    EXPECT_EQ(dev.trueDrawCounter, 0) << "the draw end is a new run again";
+    EXPECT_TRUE(a.isMove) << "every route with a path starts again";
+    EXPECT_TRUE(b.isMove);
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([] { return puzzle_test::g_wins > 0; }));
+    EXPECT_EQ(dev.trueDrawCounter, 2);
+    w.Wait(0.5f);
+    EXPECT_EQ(puzzle_test::g_wins, 1);
+}
+
+TEST_F(PuzzleLevel, AReleaseShowsTheStopAreaAndAPressOnItContinuesTheSameLine) {
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    DrawManager& route = w.Route();
+    Mover& mover = w.MoverOf();
+
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, -1.5f});
+    w.Release();
+    np::SceneObject& stop = *route.stopArea.Get();
+    ASSERT_TRUE(stop.ActiveSelf());
+    EXPECT_NEAR(stop.GetTransform().Position().z, -1.5f, 1e-3f);
+    EXPECT_NEAR(stop.GetTransform().Position().y, 0.1f, 1e-5f);
+    EXPECT_FALSE(route.isDraw);
+    EXPECT_TRUE(mover.isMove) << "the partial path is run";
+    EXPECT_FALSE(mover.trueEndPos);
+    Line* line = route._currentLine.Get();
+    const int before = line->GetPathCount();
+    const np::Vec3 last = line->_renderer->GetPosition(before - 1);
+
+    w.Wait(0.2f);
+    w.Press({0, 0, -1.5f});
+    EXPECT_TRUE(route.isDraw);
+    EXPECT_FALSE(mover.isMove);
+    ExpectAt(mover, {0, 0, -6});
+    EXPECT_EQ(route._currentLine.Get(), line);
+    EXPECT_EQ(line->GetPathCount(), before) << "the press point lies next to the old last point";
+    EXPECT_TRUE(stop.ActiveSelf()) << "it stays until the drawing ends";
+
+    w.DragTo({0, 0, 6});
+    EXPECT_FALSE(stop.ActiveSelf());
+    ASSERT_GT(line->GetPathCount(), before);
+    EXPECT_GT(np::Distance(line->_renderer->GetPosition(before), last), 1.0f);
+    w.Release();
+    EXPECT_TRUE(w.StepUntil([] { return puzzle_test::g_wins == 1; }));
+}
+
+TEST_F(PuzzleLevel, AWrongNumberGoesHomeFourTenthsOfASecondAfterTheGlide) {
+    PuzzleWorld w("one_route");
+    w.Route().targetValue = 11;
+    w.Frame({0, 0, -6}, false);
+    Mover& mover = w.MoverOf();
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return mover.moveTween.IsActive(); }));
+    ASSERT_TRUE(w.StepUntil([&] { return !mover.moveTween.IsActive(); }));
+    const float glideEnd = w.rt.time.time;
+    ExpectAt(mover, {0, 0, 6}, 1e-3f);
+    EXPECT_EQ(mover.value, 10);
+
+    w.StepUntil([&] { return w.rt.time.time >= glideEnd + 0.35f; });
+    ExpectAt(mover, {0, 0, 6}, 1e-3f);
+    w.StepUntil([&] { return w.rt.time.time >= glideEnd + 0.45f; });
+    ExpectAt(mover, {0, 0, -6}, 1e-3f);
+    EXPECT_EQ(mover.value, 2);
+    EXPECT_EQ(mover.valueTMP->text, "2");
+    EXPECT_EQ(puzzle_test::g_wins, 0);
+    EXPECT_GT(w.Route()._currentLine->GetPathCount(), 0) << "the path stays drawn";
+}
+
+TEST_F(PuzzleLevel, GatesOfEveryKindChangeTheNumberWithWrappingAndATruncatingDivide) {
+    struct Case {
+        Transactions op;
+        int32_t operand, start, expected;
+        const char* label;
+    };
+    const Case cases[] = {
+        {Transactions::ADD, 3, 7, 10, "+3"},
+        {Transactions::ADD, -3, 7, 4, "+-3"},
+        {Transactions::DEC, 2, 7, 5, "-2"},
+        {Transactions::DEC, -2, 7, 9, "--2"},
+        {Transactions::MUL, 0, 7, 0, "x0"},
+        {Transactions::MUL, -1, 7, -7, "x-1"},
+        {Transactions::DIV, 2, 7, 3,
+         "\xC3\xB7"
+         "2"},
+        {Transactions::DIV, 2, -7, -3,
+         "\xC3\xB7"
+         "2"},
+        {Transactions::DIV, 2, 1, 0,
+         "\xC3\xB7"
+         "2"},
+        // Outside the level data: dividing by 0 keeps the number, INT_MIN / -1 wraps to INT_MIN.
+        {Transactions::DIV, 0, 7, 7,
+         "\xC3\xB7"
+         "0"},
+        {Transactions::DIV, -1, INT_MIN, INT_MIN,
+         "\xC3\xB7"
+         "-1"},
+        {Transactions::ADD, 1, INT_MAX, INT_MIN, "+1"},
+        {Transactions::MUL, 2, INT_MAX, -2, "x2"},
+        {Transactions::DEC, INT_MIN, 0, INT_MIN, "--2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " on " + std::to_string(c.start));
+        PuzzleWorld w("gate");
+        Gate& gate = *w.rt.FindComponent<Gate>();
+        gate.transaction = c.op;
+        gate.gateValue = c.operand;
+        w.Route().startValue = c.start;
+        w.Frame({0, 0, -3}, false);
+        EXPECT_EQ(gate.gateValueText->text, c.label);
+        EXPECT_EQ(gate.gateImage->sprite.name, w.Dev().gateSprite[size_t(c.op)].name);
+        w.Press({0, 0, -3});
+        w.DragTo({0, 0, 3});
+        w.Release();
+        Mover& mover = w.MoverOf();
+        ASSERT_TRUE(w.StepUntil([&] { return mover.GetTransform().Position().z > 1.5f; }));
+        EXPECT_EQ(mover.value, c.expected);
+        EXPECT_EQ(mover.valueTMP->text, std::to_string(c.expected));
+    }
+}
+
+TEST_F(PuzzleLevel, AWallKnocksBackByTwoOneZeroAndMinusOneWithinOneRun) {
+    PuzzleWorld w("wall");
+    w.Frame({0, 0, -6}, false);
+    Mover& mover = w.MoverOf();
+    np::SceneObject& wall = *w.Named("Wall");
+    np::SceneObject& retry = *w.Named("Retry button");
+    EventManager::CollisonMover.Attach(&CountCollision);
+
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 6});
+    w.Release();
+    np::Vec3 before = mover.GetTransform().Position();
+    ASSERT_TRUE(w.StepUntil([&] {
+        if (mover.clashPower == 2) before = mover.GetTransform().Position();
+        return mover.clashPower == 1;
+    }));
+    EXPECT_FALSE(mover.isMove);
+    w.Wait(0.5f);
+    EXPECT_NEAR(mover.GetTransform().Position().z - before.z, -2, 1e-3f);
+    EXPECT_NEAR(mover.GetTransform().Position().x, before.x, 1e-3f);
+    EXPECT_TRUE(mover.startPointTween.IsPlaying()) << "the start pad bounces";
+    ASSERT_NE(w.Named("Crash effect"), nullptr);
+
+    // The same run: the wall comes to the mover again (it left, so the entry is new).
+    for (float expected : {-1.0f, 0.0f, 1.0f}) {
+        SCOPED_TRACE(expected);
+        const int32_t power = mover.clashPower;
+        wall.GetTransform().SetPosition({0, 0.1f, 50});
+        w.Wait(0.1f);
+        before = mover.GetTransform().Position();
+        wall.GetTransform().SetPosition(before);
+        w.Wait(0.6f);
+        EXPECT_EQ(mover.clashPower, power - 1);
+        EXPECT_NEAR(mover.GetTransform().Position().z - before.z, expected, 1e-3f);
+    }
+    EXPECT_EQ(g_collisions, 0) << "a wall crash is not a mover collision";
+    EXPECT_FALSE(retry.ActiveSelf());
+    EXPECT_TRUE(np::Log::Contains("Mover -- tween")) << "later crashes find the bounce running";
+
+    w.Wait(2.1f);
+    EXPECT_EQ(w.Named("Crash effect"), nullptr) << "crash effects go after 2 seconds";
+}
+
+TEST_F(PuzzleLevel, TwoMoversCollidingShowTheRetryButtonAndItsPressSendsAllHomeWithoutMoving) {
+    PuzzleWorld w("two_routes");
+    w.Frame({-3, 0, -6}, false);
+    Mover& a = w.MoverOf(0);
+    Mover& b = w.MoverOf(1);
+    np::SceneObject& retry = *w.Named("Retry button");
+    EventManager::CollisonMover.Attach(&CountCollision);
+    EXPECT_FALSE(retry.ActiveSelf());
+
+    // Route A drawn across route B's start pad, where B's mover waits.
+    w.Press({-3, 0, -6});
+    w.DragTo({5, 0, -6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return retry.ActiveSelf(); }));
+    EXPECT_EQ(g_collisions, 2) << "each mover hears the contact";
+    EXPECT_FALSE(a.isMove);
+    const np::Vec3 aAt = a.GetTransform().Position();
+    w.Wait(0.5f);
+    ExpectAt(a, aAt, 1e-3f);        // pushed along B's direction, which B never had
+    ExpectAt(b, {5, 0, -6}, 1e-3f); // pushed 2 along A's last segment
+    EXPECT_FALSE(b.isMove);
+
+    const np::Vec2 button{100, 100};
+    w.FrameAtScreen(button, true);
+    w.FrameAtScreen(button, false);
+    EXPECT_FALSE(retry.ActiveSelf());
+    ExpectAt(a, {-3, 0, -6}, 1e-3f);
+    ExpectAt(b, {3, 0, -6}, 1e-3f);
+    w.Wait(1);
+    ExpectAt(a, {-3, 0, -6}, 1e-3f);
+    ExpectAt(b, {3, 0, -6}, 1e-3f);
+    EXPECT_FALSE(a.isMove);
+    EXPECT_GT(w.Route(0)._currentLine->GetPathCount(), 0) << "the path waits for the next draw end";
+}
+
+TEST_F(PuzzleLevel, CoinsCountPerRunComeBackOnANewRunAndAreBankedOnTheWinOnly) {
+    store.SetInt(CoinPanelUI::COIN_COUNT_KEY, 5);
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    CoinPanelUI& panel = *w.rt.FindComponent<CoinPanelUI>();
+    np::SceneObject& coin1 = *w.Named("Coin");
+    Mover& mover = w.MoverOf();
+    EXPECT_EQ(panel.coinText->text, "5");
+
+    // A run that stops short of the end pad: both coins collected, nothing stored.
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 4.8f});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return !mover.isMove; }));
+    EXPECT_EQ(panel.tempCointCount, 2);
+    EXPECT_EQ(panel.coinText->text, "7");
+    EXPECT_FALSE(coin1.ActiveSelf());
+    EXPECT_EQ(w.Dev().tempParticle.size(), 2u);
+    EXPECT_NEAR(w.Dev().tempParticle[0]->GetTransform().Position().y, 1.0f, 1e-5f);
+    EXPECT_EQ(store.GetInt(CoinPanelUI::COIN_COUNT_KEY), 5);
+
+    // A new drawing puts the coins back at once; the count restarts when it ends.
+    w.Press({0, 0, -6});
+    EXPECT_TRUE(coin1.ActiveSelf());
+    EXPECT_TRUE(w.Dev().tempParticle.empty());
+    EXPECT_EQ(panel.coinText->text, "7") << "the run's count restarts at the draw end";
+    w.DragTo({0, 0, 6});
+    EXPECT_EQ(panel.tempCointCount, 0);
+    EXPECT_EQ(panel.coinText->text, "5");
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([] { return puzzle_test::g_wins == 1; }));
+    EXPECT_EQ(panel.tempCointCount, 2);
+    EXPECT_EQ(panel.coinText->text, "7");
+    EXPECT_EQ(store.GetInt(CoinPanelUI::COIN_COUNT_KEY), 7);
+}
+
+TEST_F(PuzzleLevel, TheTutorialDrawsAlongTheMiddleAndEndsAtTheFirstDrawStart) {
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    TutorialDrawer& drawer = *w.rt.FindComponent<TutorialDrawer>();
+    np::SceneObject& hint = *w.Named("Hint panel");
+    EXPECT_TRUE(hint.ActiveSelf());
+    w.Wait(1.5f);
+    Line* demo = drawer._currentLine.Get();
+    ASSERT_NE(demo, nullptr);
+    ASSERT_GT(demo->GetPathCount(), 5);
+    for (const np::Vec3& p : demo->_renderer->Points()) EXPECT_EQ(p.x, 0.0f) << "the hand stands at x = 2";
+    EXPECT_FLOAT_EQ(demo->_renderer->color.b, w.Dev().lineRendererColor[2].b);
+    w.Wait(2.0f);
+    EXPECT_LT(demo->GetPathCount(), 40) << "each pass draws anew";
+
+    // Everything of the tutorial goes at the end of the frame: hold handles, not references.
+    const np::Handle<TutorialDrawer> hand(&drawer);
+    const np::Handle<Line> path(demo);
+    const np::Handle<np::SceneObject> panel(&hint);
+    w.Press({0, 0, -6});
+    EXPECT_EQ(w.Named("Tutorial"), nullptr);
+    EXPECT_FALSE(hand);
+    EXPECT_FALSE(panel);
+    EXPECT_FALSE(path) << "its path is removed too, though it lies outside the tutorial";
+    w.Wait(0.5f);
+    EXPECT_TRUE(w.Route().isDraw) << "the drawing itself goes on";
+}
