@@ -15,6 +15,7 @@
 #include "game/idle/Registration.h"
 #include "game/player/PlayerInteraction.h"
 #include "game/player/Registration.h"
+#include "game/puzzle/Registration.h"
 #include "game/services/Registration.h"
 #include "game/services/Services.h"
 #include "game/util/Registration.h"
@@ -42,6 +43,7 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     game::RegisterIdleComponents(registry);
     game::RegisterPlayerComponents(registry);
     game::PlayerInteraction::Register(registry);
+    game::RegisterPuzzleComponents(registry);
 }
 
 std::string Game::DefaultAssetsRoot() {
