@@ -37,6 +37,8 @@ struct TextStyle {
     bool bold = false;
     TextAlign align = TextAlign::Center;
     Color color = Color::Black();
+    Color outline = Color::Clear(); // an edge around each letter, drawn beneath its fill
+    float outlineWidth = 0;         // pixels
 };
 
 // Straight (not premultiplied) RGBA pixels, rows from the top.

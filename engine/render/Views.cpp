@@ -90,15 +90,9 @@ void TextView::Draw(RenderContext& ctx) {
                                                 : TextAlign::Center;
     // The position is the middle of the text, not its baseline.
     Vec2 at(s.x, s.y - style.size * 0.36f);
-    if (outline.a > 0) {
-        TextStyle edge = style;
-        edge.color = outline;
-        float d = std::max(1.0f, style.size * 0.06f);
-        for (Vec2 o : {Vec2(d, 0), Vec2(-d, 0), Vec2(0, d), Vec2(0, -d), Vec2(d, d), Vec2(-d, -d),
-                       Vec2(d, -d), Vec2(-d, d)})
-            ctx.canvas.DrawText(text, at + o, edge);
-    }
     style.color = color;
+    style.outline = outline;
+    style.outlineWidth = std::max(1.0f, style.size * 0.07f);
     ctx.canvas.DrawText(text, at, style);
 }
 

@@ -2,8 +2,8 @@
 // The world-space renderers that the game's scenes use.
 //
 //   SpriteView      a sprite lying on the object's x-z plane (the board), or turned to face the camera
-//   PolylineView    an ordered list of points drawn as one thick round-capped line
-//   TextView        a text label at the object's position, facing the camera
+//   PolylineView    an ordered list of points drawn as one thick round-capped line (under the rest)
+//   TextView        a text label at the object's position, facing the camera (over the rest)
 //   BoxView         a box drawn flat-shaded (walls, blocks)
 //   ParticleBurst   a short burst of fading dots (crash, pick-up, success)
 //
@@ -28,6 +28,9 @@ class SpriteView : public Renderer {
 
 class PolylineView : public Renderer {
   public:
+    // Paths lie on the board, under the pads, gates and tokens that stand on it.
+    PolylineView() { sortingOrder = -1; }
+
     float width = 0.3f;
     bool useWorldSpace = true; // points are world positions; otherwise the object's local ones
 
@@ -50,11 +53,15 @@ enum class TextAnchor : int32_t { Center = 0, Left = 1, Right = 2 };
 
 class TextView : public Renderer {
   public:
+    // Labels read over whatever stands where they are.
+    TextView() { sortingOrder = 10; }
+
     std::string text;
     float fontSize = 0.6f; // world units from baseline to cap top, roughly
     bool bold = true;
     TextAnchor anchor = TextAnchor::Center;
-    Color outline = Color::Clear(); // a soft edge that keeps numbers readable on any colour
+    // A soft dark edge keeps a number readable on any colour, the board's included.
+    Color outline{0, 0, 0, 0.35f};
     void Draw(RenderContext& context) override;
 };
 

@@ -185,6 +185,15 @@ void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& 
     if (style.align == TextAlign::Center) x -= ext.x_advance / 2;
     if (style.align == TextAlign::Right) x -= ext.x_advance;
     cairo_move_to(cr_, x, FlipY(anchor.y));
+    if (style.outline.a > 0 && style.outlineWidth > 0) {
+        cairo_text_path(cr_, s.c_str());
+        cairo_set_line_width(cr_, 2.0 * style.outlineWidth); // half of the stroke falls under the fill
+        SetColor(style.outline);
+        cairo_stroke_preserve(cr_);
+        SetColor(style.color);
+        cairo_fill(cr_);
+        return;
+    }
     SetColor(style.color);
     cairo_show_text(cr_, s.c_str());
     cairo_new_path(cr_);

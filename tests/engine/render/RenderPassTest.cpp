@@ -85,7 +85,7 @@ TEST_F(Board, SortingOrderThenFarToNear) {
     };
     make("near", 5, 0);
     make("far", 0, 0);
-    make("ui-ish", 0, 10);
+    make("ui-ish", 0, 20);
     Draw();
     EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"far", "near", "ui-ish"}));
 }
