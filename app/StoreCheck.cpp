@@ -1,0 +1,101 @@
+// numpaths-store-check PATH: opens a preference store file read-only, without repairing anything, and
+// says whether the game's progress in it is whole. Prints one JSON line; exits 0 when it is whole, 1
+// when it is damaged or inconsistent, 2 when it cannot be asked (bad arguments, no such file).
+//
+// Whole means: the file is a readable database; the progress record, when present, is a JSON object
+// with every member of the record, of the right types, with loop values the level loop can use; a
+// record is never there without "FirstLaunch" = 1; "COIN_COUNT", when present, is a whole number >= 0.
+#include "engine/core/Log.h"
+#include "engine/storage/Record.h"
+#include "game/flow/GameData.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Row {
+    int kind;
+    std::string text;
+    long long number = 0;
+};
+
+int Report(bool ok, const std::string& problem, const nlohmann::json& extra = {}) {
+    nlohmann::json out = extra.is_object() ? extra : nlohmann::json::object();
+    out["ok"] = ok;
+    if (!problem.empty()) out["problem"] = problem;
+    std::printf("%s\n", out.dump().c_str());
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: numpaths-store-check PATH\n");
+        return 2;
+    }
+    np::Log::SetEcho(false);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "numpaths-store-check: cannot open %s\n", argv[1]);
+        sqlite3_close(db);
+        return 2;
+    }
+    std::map<std::string, Row> rows;
+    std::string problem;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK ||
+        sqlite3_step(check) != SQLITE_ROW ||
+        std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok")
+        problem = "the database is damaged";
+    sqlite3_finalize(check);
+    sqlite3_stmt* all = nullptr;
+    if (problem.empty()) {
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
+            problem = std::string("no table of preferences: ") + sqlite3_errmsg(db);
+        } else {
+            while (sqlite3_step(all) == SQLITE_ROW) {
+                Row r;
+                r.kind = sqlite3_column_int(all, 1);
+                if (const unsigned char* t = sqlite3_column_text(all, 2)) r.text = reinterpret_cast<const char*>(t);
+                r.number = sqlite3_column_int64(all, 2);
+                rows[reinterpret_cast<const char*>(sqlite3_column_text(all, 0))] = r;
+            }
+        }
+    }
+    sqlite3_finalize(all);
+    sqlite3_close(db);
+    if (!problem.empty()) return Report(false, problem);
+
+    nlohmann::json facts = nlohmann::json::object();
+    game::GameData record;
+    record.name = "GameData"; // the shipped asset's name, which the stored key carries
+    const std::string key = record.DisplayString();
+    auto it = rows.find(key);
+    if (it != rows.end()) {
+        nlohmann::json text = nlohmann::json::parse(it->second.text, nullptr, false);
+        if (!text.is_object() || text.empty()) return Report(false, "the record is not a JSON object");
+        for (const auto& field : game::GameData::Layout().Fields())
+            if (!text.contains(field.name)) return Report(false, "the record has no \"" + field.name + "\"");
+        record.levelLoopValue = 1;
+        if (!np::ReadRecord(it->second.text, record, key)) return Report(false, "the record does not read back");
+        if (std::string bad = record.Validate(); !bad.empty()) return Report(false, "the record's " + bad);
+        facts["fakeLevelIndex"] = record.fakeLevelIndex;
+        facts["realLevelIndex"] = record.realLevelIndex;
+        auto first = rows.find("FirstLaunch");
+        if (first == rows.end() || first->second.number != 1)
+            return Report(false, "a record without \"FirstLaunch\" = 1", facts);
+    }
+    if (auto coins = rows.find("COIN_COUNT"); coins != rows.end()) {
+        if (coins->second.kind != 0 || coins->second.number < 0)
+            return Report(false, "\"COIN_COUNT\" is not a whole number from 0", facts);
+        facts["coins"] = coins->second.number;
+    }
+    facts["record"] = it != rows.end();
+    return Report(true, "", facts);
+}
