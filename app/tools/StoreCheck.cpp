@@ -1,5 +1,6 @@
-// numpaths-store-check PATH: opens a preference store file read-only, without repairing anything, and
-// says whether the game's progress in it is whole. Prints one JSON line; exits 0 when it is whole, 1
+// numpaths-store-check PATH: says whether the game's progress in a preference store file is whole, as
+// the game's next launch would find it, without changing the file: a copy of the file and of any
+// journal a killed writer left beside it is opened, so SQLite rolls the journal back in the copy only. Prints one JSON line; exits 0 when it is whole, 1
 // when it is damaged or inconsistent, 2 when it cannot be asked (bad arguments, no such file).
 //
 // Whole means: the file is a readable database; the progress record, when present, is a JSON object
@@ -11,10 +12,13 @@
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -40,9 +44,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     np::Log::SetEcho(false);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(argv[1], error)) {
+        std::fprintf(stderr, "numpaths-store-check: no store file %s\n", argv[1]);
+        return 2;
+    }
+    const fs::path scratch = fs::temp_directory_path() / ("numpaths-store-check-" + std::to_string(::getpid()));
+    fs::create_directories(scratch, error);
+    const fs::path copy = scratch / "prefs.db";
+    fs::copy_file(argv[1], copy, fs::copy_options::overwrite_existing, error);
+    for (const char* suffix : {"-journal", "-wal"})
+        if (fs::exists(std::string(argv[1]) + suffix))
+            fs::copy_file(std::string(argv[1]) + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing,
+                          error);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code e;
+            fs::remove_all(dir, e);
+        }
+    } cleanup{scratch};
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "numpaths-store-check: cannot open %s\n", argv[1]);
+    if (error || sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "numpaths-store-check: cannot open a copy of %s\n", argv[1]);
         sqlite3_close(db);
         return 2;
     }
@@ -52,12 +77,21 @@ int main(int argc, char** argv) {
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK ||
         sqlite3_step(check) != SQLITE_ROW ||
         std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) != "ok")
-        problem = "the database is damaged";
+        problem = std::string("the database is damaged: ") + sqlite3_errmsg(db);
     sqlite3_finalize(check);
+    // A writer killed while it made the file leaves it without the table: the game then starts on an
+    // empty store, which loses nothing (nothing had been stored).
+    bool hasTable = false;
+    sqlite3_stmt* table = nullptr;
+    if (problem.empty() &&
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &table,
+                           nullptr) == SQLITE_OK)
+        hasTable = sqlite3_step(table) == SQLITE_ROW;
+    sqlite3_finalize(table);
     sqlite3_stmt* all = nullptr;
-    if (problem.empty()) {
+    if (problem.empty() && hasTable) {
         if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-            problem = std::string("no table of preferences: ") + sqlite3_errmsg(db);
+            problem = std::string("the table of preferences cannot be read: ") + sqlite3_errmsg(db);
         } else {
             while (sqlite3_step(all) == SQLITE_ROW) {
                 Row r;
