@@ -1,0 +1,151 @@
+// The framework's two example levels, each started directly at its build index and played with its
+// recorded solution from assets/solutions/: the runner reaches the finish line and wins, the joystick
+// level fills the stack at a product area, unloads it at the matching drop and buys an upgrade.
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/headless/InputScript.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UI.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/UIManager.h"
+#include "game/idle/ProductArea.h"
+#include "game/idle/StackController.h"
+#include "game/idle/UnloadArea.h"
+#include "game/idle/UpgradeButton.h"
+#include "game/player/ForwardMovement.h"
+#include "game/player/HorizontalMovement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+using namespace np;
+
+namespace {
+
+constexpr int RUNNER_INDEX = 13;
+constexpr int JOYSTICK_INDEX = 14;
+
+struct FrameworkLevels : ::testing::Test {
+    app::Game game; // before the runtime: the scenes go before the designer data
+    MemoryStore store;
+    Runtime rt;
+
+    void SetUp() override {
+        game::EventManager::Clear();
+        Log::Clear();
+        PreferenceStore::SetActive(&store);
+        app::Game::AddSystems(rt);
+        game.LoadAssets(rt, app::Game::DefaultAssetsRoot());
+    }
+    void TearDown() override {
+        rt.GetSystem<Input>()->SetFeeder({});
+        PreferenceStore::SetActive(nullptr);
+        game::EventManager::Clear();
+    }
+
+    // Starts the level at its build index; a build list that does not reach it yet gets the file alone.
+    void Start(int buildIndex, const std::string& file) {
+        if (rt.SceneCount() > buildIndex) {
+            rt.LoadScene(buildIndex);
+        } else {
+            rt.SetBuildList({game.assets->SceneFromFile(file)});
+            rt.LoadScene(0);
+        }
+        rt.Step(FRAME);
+    }
+    static constexpr float FRAME = 1.0f / 60.0f;
+
+    // Plays a solution for `frames` frames at 1/60 s, calling `watch` after each one.
+    void Play(const std::string& solution, int frames, const std::function<void(int)>& watch = {}) {
+        Input& input = *rt.GetSystem<Input>();
+        input.SetScreenSize({540, 960});
+        input.SetFeeder(ScriptPlayer(InputScript::Load(game.assets->Root() + "/" + solution),
+                                     [this](Vec3 w) -> std::optional<Vec2> {
+                                         Camera* c = Camera::Main(rt);
+                                         if (!c) return std::nullopt;
+                                         return Vec2(c->WorldToScreen(w));
+                                     }));
+        for (int f = 1; f <= frames; ++f) {
+            rt.Step(FRAME);
+            if (watch) watch(f);
+        }
+    }
+
+    void ExpectNoErrors() {
+        for (const LogEntry& e : Log::Entries())
+            EXPECT_NE(e.level, LogLevel::Error) << e.message;
+    }
+};
+
+TEST_F(FrameworkLevels, TheRunnerSteersOverTheBridgeAndWinsAtTheFinishLine) {
+    Start(RUNNER_INDEX, "scenes/runner.json");
+    SceneObject* player = rt.FindWithTag("Player");
+    SceneObject* finish = rt.FindWithTag("FinishLine");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(finish, nullptr);
+    auto* manager = rt.FindComponent<game::GameManager>();
+    ASSERT_NE(manager, nullptr);
+    const float startZ = player->GetTransform().Position().z;
+
+    float left = 0, right = 0;
+    int wonAt = -1;
+    Play("solutions/runner.json", 600, [&](int frame) {
+        const float x = player->GetTransform().Position().x;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        if (wonAt < 0 && manager->isGameCompleted) wonAt = frame;
+    });
+
+    ASSERT_GT(wonAt, 0) << "the runner never won";
+    EXPECT_LT(left, -1.5f) << "the solution steers left";
+    EXPECT_GT(right, 1.5f) << "and right";
+    const float z = player->GetTransform().Position().z;
+    EXPECT_GT(z, startZ + 50) << "it ran forward";
+    EXPECT_NEAR(z, finish->GetTransform().Position().z, 1.5f) << "and stopped at the line";
+    EXPECT_FALSE(player->GetComponent<game::ForwardMovement>()->canControl) << "the win stops the run";
+    EXPECT_TRUE(player->GetComponent<game::HorizontalMovement>()->canSway)
+        << "the bridge's two stable areas switch the sway off and on again";
+    SceneObject* winPanel = rt.FindObject("Win panel");
+    ASSERT_NE(winPanel, nullptr) << "the win panel is shown";
+    auto* ui = rt.FindComponent<game::UIManager>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->progressPanel.fillImage1.Get(), nullptr);
+    EXPECT_GE(ui->progressPanel.fillImage1->fillAmount, 0.9f) << "the progress bar filled on the way";
+    ExpectNoErrors();
+}
+
+TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) {
+    Start(JOYSTICK_INDEX, "scenes/joystick.json");
+    auto* stack = rt.FindComponent<game::StackController>();
+    ASSERT_NE(stack, nullptr);
+    game::ProductArea* orange = rt.FindObject("Orange crates")->GetComponent<game::ProductArea>();
+    game::UnloadArea* drop = rt.FindObject("Orange drop")->GetComponent<game::UnloadArea>();
+    ASSERT_EQ(orange->products.size(), 6u);
+    auto* speed = rt.FindObject("Speed upgrade")->GetComponent<game::UpgradeButton>();
+    ASSERT_NE(speed, nullptr);
+    const int32_t money = speed->gameData->totalMoneyAmount;
+    ASSERT_GE(money, 50) << "the shop's record has money to spend";
+
+    size_t most = 0;
+    Play("solutions/joystick.json", 620, [&](int) { most = std::max(most, stack->stack.size()); });
+
+    EXPECT_EQ(most, 6u) << "every orange crate was carried at once";
+    EXPECT_TRUE(orange->products.empty());
+    EXPECT_TRUE(stack->stack.empty()) << "the stack was unloaded";
+    EXPECT_EQ(drop->_stack.size(), 6u) << "onto the orange drop";
+    EXPECT_EQ(rt.FindObject("Blue drop")->GetComponent<game::UnloadArea>()->_stack.size(), 0u);
+    EXPECT_EQ(speed->gameData->totalMoneyAmount, money - 50) << "the first speed level was bought";
+    EXPECT_EQ(speed->gameData->upgradeValues[0].currentUpgradeLevel, 1);
+    EXPECT_TRUE(rt.FindComponent<game::GameManager>()->isGameStarted);
+    ExpectNoErrors();
+}
+
+} // namespace

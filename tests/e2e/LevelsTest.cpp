@@ -1,0 +1,211 @@
+// The shipped levels played the way a player meets them: from an empty store at the start-up scene,
+// every puzzle level in order with its recorded solution, the next-level button tapped on each win
+// panel, and the loop back to level 4 after the last one. A few plausible wrong lines must not win.
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/headless/InputScript.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UI.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/Scriptable.h"
+#include "game/puzzle/DevGameManager.h"
+#include "game/services/Services.h"
+#include "game/services/SocialSdkInit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float FRAME = 1 / 60.0f;
+const np::Vec2 SCREEN{540, 960};
+
+int g_wins = 0;
+void CountWin() {
+    ++g_wins;
+}
+
+struct Levels : ::testing::Test {
+    np::MemoryStore store;
+    std::filesystem::path folder;
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<np::Runtime> rt;
+    np::Input* input = nullptr;
+
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("numpaths-levels-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        game::EventManager::Clear();
+        game::Scriptable::Clear();
+        game::Services::Reset();
+        game::Services::SetDataFolder(folder);
+        game::SocialSdkInit::isSocialSdkInited = false;
+        game::DevGameManager::GAME_END = false;
+        np::Log::Clear();
+        np::PreferenceStore::SetActive(&store);
+        game = std::make_unique<app::Game>();
+        rt = std::make_unique<np::Runtime>();
+        app::Game::AddSystems(*rt);
+        game->LoadAssets(*rt, "assets");
+        input = rt->GetSystem<np::Input>();
+        input->SetScreenSize(SCREEN);
+        g_wins = 0;
+        game::EventManager::SetWin.Attach(&CountWin);
+    }
+    void TearDown() override {
+        input->SetFeeder({});
+        rt->Shutdown();
+        rt.reset();
+        game.reset();
+        game::EventManager::Clear();
+        game::Scriptable::Clear();
+        game::Services::Reset();
+        game::DevGameManager::GAME_END = false;
+        np::PreferenceStore::SetActive(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    int Scene() const { return rt->ActiveScene().BuildIndex(); }
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < int(seconds / FRAME); ++i) {
+            if (done()) return true;
+            rt->Step(FRAME);
+        }
+        return done();
+    }
+    np::WorldToScreen Projection() {
+        np::Runtime* r = rt.get();
+        return [r](np::Vec3 world) -> std::optional<np::Vec2> {
+            np::Camera* camera = np::Camera::Main(*r);
+            if (!camera) return std::nullopt;
+            return np::Vec2(camera->WorldToScreen(world));
+        };
+    }
+    // Plays a script from the next frame on, then waits for the movers: true when the level was won.
+    bool Play(const np::InputScript& script, float settleSeconds = 6) {
+        const int before = g_wins;
+        auto player = std::make_shared<np::ScriptPlayer>(script, Projection());
+        input->SetFeeder([player](np::Input& in) { (*player)(in); });
+        StepUntil([&] { return player->Finished(); }, 60);
+        input->SetFeeder({});
+        StepUntil([&] { return g_wins > before; }, settleSeconds);
+        return g_wins > before;
+    }
+    np::SceneObject* Named(const std::string& name) const {
+        for (np::SceneObject* o : rt->Objects())
+            if (o->name == name) return o;
+        return nullptr;
+    }
+    // A real tap on a UI button, once the button is the one under the finger.
+    void Tap(const std::string& name) {
+        np::SceneObject* o = Named(name);
+        ASSERT_NE(o, nullptr) << name;
+        np::UISystem& ui = *rt->GetSystem<np::UISystem>();
+        const np::Vec2 at = np::UISystem::LayoutOf(*o, SCREEN).Center();
+        ASSERT_TRUE(StepUntil([&] { return ui.ButtonAt(at) == o->GetComponent<np::Button>(); }, 5))
+            << name << " never became tappable";
+        input->SetPointerPosition(at);
+        input->SetButton(0, true);
+        rt->Step(FRAME);
+        input->SetButton(0, false);
+        rt->Step(FRAME);
+    }
+    std::string LevelLabel() const {
+        np::SceneObject* o = Named("Level label");
+        const np::TextLabel* t = o ? o->GetComponent<np::TextLabel>() : nullptr;
+        return t ? t->text : std::string("(none)");
+    }
+};
+
+// A drawn stroke through board points, a third of a unit a frame, as a finger would.
+np::InputScript Strokes(const std::vector<std::vector<np::Vec2>>& strokes) {
+    np::InputScript s;
+    int frame = 5;
+    auto add = [&](const char* kind, np::Vec2 p) {
+        np::ScriptEvent e;
+        e.frame = frame;
+        e.pointer = kind;
+        e.position.isWorld = true;
+        e.position.world = p;
+        s.events.push_back(e);
+    };
+    for (const auto& stroke : strokes) {
+        add("down", stroke.front());
+        for (size_t i = 1; i < stroke.size(); ++i) {
+            const np::Vec2 a = stroke[i - 1], b = stroke[i];
+            const int n = std::max(1, int(std::ceil(glm::length(b - a) / 0.35f)));
+            for (int k = 1; k <= n; ++k) {
+                ++frame;
+                add("move", a + (b - a) * (float(k) / float(n)));
+            }
+        }
+        ++frame;
+        add("up", stroke.back());
+        frame += 20;
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(Levels, EveryPuzzleLevelIsWonWithItsSolutionInOrderAndTheLoopComesBackToLevelFour) {
+    ASSERT_FALSE(store.HasKey("FirstLaunch"));
+    rt->LoadScene(0);
+    ASSERT_TRUE(StepUntil([&] { return Scene() == 1; }, 2)) << "the start-up scene leads into level 1";
+    EXPECT_EQ(store.GetInt("FirstLaunch"), 1);
+
+    // Wins 1 to 12 play levels 1 to 12; the 13th is played on level 4, after which comes level 5.
+    const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 4, 5};
+    for (size_t win = 0; win + 1 < order.size(); ++win) {
+        const int level = order[win];
+        SCOPED_TRACE("win " + std::to_string(win + 1) + " on level " + std::to_string(level));
+        ASSERT_EQ(Scene(), level);
+        EXPECT_EQ(LevelLabel(), "Lvl " + std::to_string(win + 1));
+        const np::InputScript solution =
+            np::InputScript::Load("assets/solutions/level" + std::to_string(level) + ".json");
+        ASSERT_TRUE(Play(solution)) << "the solution of level " << level << " does not win it";
+        EXPECT_EQ(g_wins, int(win + 1));
+        Tap("Next level button");
+        ASSERT_TRUE(StepUntil([&] { return Scene() == order[win + 1]; }, 2))
+            << "after win " << win + 1 << " the game is on build index " << Scene();
+    }
+    RecordProperty("frames", int(rt->time.frameCount));
+    EXPECT_GE(store.GetInt("COIN_COUNT"), 13) << "coins picked up on the way are kept";
+    for (const np::LogEntry& e : np::Log::Entries())
+        EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
+}
+
+TEST_F(Levels, PlausibleWrongLinesDoNotWin) {
+    struct Case {
+        int level;
+        const char* why;
+        std::vector<std::vector<np::Vec2>> strokes;
+    } cases[] = {
+        {1, "around the gate", {{{0, -6}, {-3.5f, -2}, {-3.5f, 2}, {0, 6}}}},
+        {3, "multiply before adding", {{{0, -6.5f}, {2.5f, -3.5f}, {2.5f, -0.5f}, {-2.5f, 1.2f}, {-2.5f, 3.8f}, {0, 6.3f}}}},
+        {7, "two straight lines crash in the middle", {{{-3, -6.3f}, {3, 6.1f}}, {{3, -6.3f}, {-3, 6.1f}}}},
+        {9, "straight into the wall", {{{-2.5f, -6.5f}, {-2.5f, 6.3f}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.why);
+        game::DevGameManager::GAME_END = false;
+        rt->LoadScene(c.level);
+        rt->Step(FRAME);
+        ASSERT_EQ(Scene(), c.level);
+        EXPECT_FALSE(Play(Strokes(c.strokes)));
+        EXPECT_FALSE(Named("Win panel")->ActiveSelf());
+    }
+}
