@@ -3,14 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Sprites.h"
-#include "engine/render/cairo/CairoCanvas.h"
-#include "engine/storage/sqlite/SqliteStore.h"
-#include "engine/ui/UI.h"
 #include "engine/render/AnimationController.h"
 #include "engine/render/BlendShapeMesh.h"
 #include "engine/render/OnScreenJoystickView.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/UI.h"
 #include "game/flow/Registration.h"
 #include "game/idle/Registration.h"
 #include "game/player/PlayerInteraction.h"
@@ -61,8 +59,7 @@ Game::~Game() {
 }
 
 void Game::OpenStore(const std::string& path) {
-    auto sqlite = std::make_unique<np::SqliteStore>(path.empty() ? np::SqliteStore::DefaultPath() : path);
-    store = std::move(sqlite);
+    store = OpenPlatformStore(path);
     np::PreferenceStore::SetActive(store.get());
 }
 
@@ -84,7 +81,7 @@ void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
     if (sprites) {
         std::stringstream text;
         text << sprites.rdbuf();
-        np::SpriteLibrary::Shared().Load(text.str(), root + "/sprites.json", root, &np::CairoCanvas::LoadPng);
+        np::SpriteLibrary::Shared().Load(text.str(), root + "/sprites.json", root, &LoadPlatformPng);
     }
     assets = std::make_unique<np::AssetLibrary>(registry, root);
     assets->SetSpriteCheck(

@@ -3,7 +3,8 @@
 // preference store, and the engine systems a run needs. The window, the headless runner and the
 // end-to-end tests all start the game through this, so they play the same thing.
 #include "engine/assets/AssetLibrary.h"
-#include "engine/platform/headless/Headless.h"
+#include "engine/platform/headless/StateDump.h"
+#include "engine/render/Canvas.h"
 #include "engine/storage/PreferenceStore.h"
 
 #include <memory>
@@ -38,5 +39,11 @@ class Game {
     std::unique_ptr<np::AssetLibrary> assets;
     std::unique_ptr<np::PreferenceStore> store;
 };
+
+// What each platform's build provides (app/Platform.cpp on the desktop, app/web/ in the browser): the
+// store a run keeps its progress in (an empty path: the platform's usual place) and the PNG reader that
+// sprites drawn from files use.
+std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path);
+np::Image LoadPlatformPng(const std::string& path);
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/headless/Headless.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/PreferenceStore.h"
@@ -80,8 +81,7 @@ struct FrameworkLevels : ::testing::Test {
     }
 
     void ExpectNoErrors() {
-        for (const LogEntry& e : Log::Entries())
-            EXPECT_NE(e.level, LogLevel::Error) << e.message;
+        for (const LogEntry& e : Log::Entries()) EXPECT_NE(e.level, LogLevel::Error) << e.message;
     }
 };
 

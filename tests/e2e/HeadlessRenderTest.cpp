@@ -1,5 +1,6 @@
 #include "app/Game.h"
 #include "engine/core/Log.h"
+#include "engine/platform/headless/Headless.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/cairo/CairoCanvas.h"

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/headless/Headless.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/PreferenceStore.h"
@@ -184,8 +185,7 @@ TEST_F(Levels, EveryPuzzleLevelIsWonWithItsSolutionInOrderAndTheLoopComesBackToL
     }
     RecordProperty("frames", int(rt->time.frameCount));
     EXPECT_GE(store.GetInt("COIN_COUNT"), 13) << "coins picked up on the way are kept";
-    for (const np::LogEntry& e : np::Log::Entries())
-        EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
+    for (const np::LogEntry& e : np::Log::Entries()) EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
 }
 
 TEST_F(Levels, PlausibleWrongLinesDoNotWin) {
@@ -195,7 +195,9 @@ TEST_F(Levels, PlausibleWrongLinesDoNotWin) {
         std::vector<std::vector<np::Vec2>> strokes;
     } cases[] = {
         {1, "around the gate", {{{0, -6}, {-3.5f, -2}, {-3.5f, 2}, {0, 6}}}},
-        {3, "multiply before adding", {{{0, -6.5f}, {2.5f, -3.5f}, {2.5f, -0.5f}, {-2.5f, 1.2f}, {-2.5f, 3.8f}, {0, 6.3f}}}},
+        {3,
+         "multiply before adding",
+         {{{0, -6.5f}, {2.5f, -3.5f}, {2.5f, -0.5f}, {-2.5f, 1.2f}, {-2.5f, 3.8f}, {0, 6.3f}}}},
         {7, "two straight lines crash in the middle", {{{-3, -6.3f}, {3, 6.1f}}, {{3, -6.3f}, {-3, 6.1f}}}},
         {9, "straight into the wall", {{{-2.5f, -6.5f}, {-2.5f, 6.3f}}}},
     };

@@ -2,14 +2,10 @@
 // The headless run loop: the same frames as the window, at a fixed 1/60 s, with input from a script,
 // and at the end an optional PNG of the last frame and a JSON dump of the state a test needs.
 //
-// State dump, one JSON object:
-//   frame       the number of frames run
-//   scene       { name, buildIndex } of the active scene
-//   objects     [ { path: "Root/Child", active, position: [x, y, z], components: { Type: { field: value } } }
-//   ] prefs       { key: value } of the preference store analytics   [ { status, name } ] of the run log [ {
-//   level, text } ]
+// The state dump is described in StateDump.h.
 #include "engine/core/Runtime.h"
 #include "engine/platform/headless/InputScript.h"
+#include "engine/platform/headless/StateDump.h"
 #include "engine/render/cairo/CairoCanvas.h"
 
 #include <nlohmann/json.hpp>
@@ -20,16 +16,6 @@
 #include <utility>
 
 namespace np {
-
-// What the dump cannot know by itself; each piece is optional.
-struct StateSources {
-    // A component's type name and designer fields, or nothing for a component that has none to show.
-    std::function<std::optional<std::pair<std::string, nlohmann::json>>(const Component&)> component;
-    std::function<nlohmann::json()> prefs;     // an object
-    std::function<nlohmann::json()> analytics; // a list
-};
-
-nlohmann::json DumpState(const Runtime& runtime, const StateSources& sources);
 
 struct HeadlessSettings {
     int frames = 600;
