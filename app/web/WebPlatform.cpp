@@ -1,0 +1,20 @@
+// The browser's side of what the game asks of its platform: local storage for the preferences. PNG
+// sprites are not read in the browser yet: the shipped sprites are all vector shapes.
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/platform/web/LocalStorageStore.h"
+
+namespace app {
+
+std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path) {
+    if (!path.empty())
+        np::Log::Warning("The browser keeps preferences in local storage; \"" + path + "\" is not used");
+    return std::make_unique<np::LocalStorageStore>();
+}
+
+np::Image LoadPlatformPng(const std::string& path) {
+    np::Log::Error("The browser build cannot read the picture \"" + path + "\": draw it as a vector sprite");
+    return {};
+}
+
+} // namespace app

@@ -1,0 +1,68 @@
+// The game in the browser: the same game as the window and the headless runner, on the page's canvas,
+// with its progress in local storage. Two functions are exported to the page's script:
+//
+//   numpaths_state()              the headless runner's state dump, as JSON text
+//   numpaths_world_to_screen(...) a board point through the main camera, in the canvas's device pixels
+#include "app/Game.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/headless/Headless.h"
+#include "engine/platform/web/WebLoop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+app::Game* g_game = nullptr;
+np::Runtime* g_runtime = nullptr;
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* numpaths_state() {
+    static std::string text;
+    if (!g_game || !g_runtime) return "null";
+    text = np::DumpState(*g_runtime, g_game->StateSources()).dump();
+    return text.c_str();
+}
+
+// Writes x, y (y up, device pixels of the canvas) into out; 0 when there is no main camera.
+EMSCRIPTEN_KEEPALIVE int numpaths_world_to_screen(float x, float y, float z, float* out) {
+    if (!g_runtime) return 0;
+    np::Camera* camera = np::Camera::Main(*g_runtime);
+    if (!camera) return 0;
+    np::Vec3 screen = camera->WorldToScreen(np::Vec3(x, y, z));
+    out[0] = screen.x;
+    out[1] = screen.y;
+    return 1;
+}
+
+} // extern "C"
+
+int main() {
+    static app::Game game; // first: the runtime and its scenes must go before the designer data
+    static np::Runtime runtime;
+    app::Game::AddSystems(runtime);
+    np::Input& input = *runtime.GetSystem<np::Input>();
+    static np::WebLoop loop(runtime, input);
+
+    try {
+        game.LoadAssets(runtime, app::Game::DefaultAssetsRoot());
+    } catch (const std::exception& e) {
+        np::Log::Error(std::string("The game's data cannot be read: ") + e.what());
+        return 1;
+    }
+    game.OpenStore({});
+    g_game = &game;
+    g_runtime = &runtime;
+    if (runtime.SceneCount() > 0)
+        runtime.LoadScene(0);
+    else
+        np::Log::Warning("The build list has no scenes yet");
+    loop.Run([](np::Canvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); });
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The browser backend of the canvas: draws on the 2D context of the page's <canvas id="canvas">. The
+// canvas's backing store has device pixels (its CSS size times the device pixel ratio), and those are
+// the game's screen pixels, so lines stay sharp on a phone. The context's y runs down; ours runs up.
+#include "engine/render/Canvas.h"
+
+#include <vector>
+
+namespace np {
+
+class WebCanvas final : public Canvas {
+  public:
+    WebCanvas();
+
+    // Fits a portrait view of `aspect` (width over height) into the page, sizes the backing store to the
+    // device pixel ratio and answers whether the size changed since the last call.
+    bool Fit(float aspect);
+    // The device pixel ratio the backing store was last sized with.
+    float PixelRatio() const { return ratio_; }
+
+    Vec2 Size() const override { return {float(width_), float(height_)}; }
+    void Clear(Color color) override;
+    void FillPolygon(const std::vector<Vec2>& points, Color color) override;
+    void StrokePolyline(const std::vector<Vec2>& points, float width, Color color,
+                        bool closed = false) override;
+    void FillCircle(Vec2 center, float radius, Color color) override;
+    void StrokeCircle(Vec2 center, float radius, float width, Color color) override;
+    void FillRoundedRect(const Rect& rect, float radius, Color color) override;
+    void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
+    void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
+    Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
+    void DrawImage(const Image& image, const Rect& rect) override;
+    void PushClip(const Rect& rect) override;
+    void PopClip() override;
+    void PushAlpha(float alpha) override;
+    void PopAlpha() override;
+
+  private:
+    // The points flipped to the context's y-down pixels, as x, y pairs.
+    const float* Flipped(const std::vector<Vec2>& points);
+    float FlipY(float y) const { return float(height_) - y; }
+    Color Faded(Color c) const { return {c.r, c.g, c.b, c.a * alpha_.back()}; }
+
+    int width_ = 1, height_ = 1;
+    float ratio_ = 1;
+    std::vector<float> alpha_{1.0f};
+    std::vector<float> scratch_;
+};
+
+} // namespace np

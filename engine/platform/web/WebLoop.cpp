@@ -1,0 +1,147 @@
+#include "engine/platform/web/WebLoop.h"
+
+#include "engine/core/Log.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+
+namespace np {
+
+namespace {
+WebLoop* g_current = nullptr;
+const char* const CANVAS = "#canvas";
+
+// A frame after the tab was hidden can be seconds late: one long step would throw movers through
+// walls, so a late frame counts as a short one.
+constexpr float LONGEST_FRAME = 0.1f;
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    auto& input = *static_cast<Input*>(data);
+    WebLoop* loop = WebLoop::Current();
+    if (!loop) return EM_FALSE;
+    input.SetPointerPosition(loop->FromPage(float(e->targetX), float(e->targetY)));
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN || type == EMSCRIPTEN_EVENT_MOUSEUP) {
+        int button = e->button == 0 ? 0 : e->button == 2 ? 1 : 2;
+        input.SetButton(button, type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    }
+    return EM_TRUE;
+}
+
+// A button released off the canvas must still come up, or the game would see it held for ever.
+EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent* e, void* data) {
+    auto& input = *static_cast<Input*>(data);
+    int button = e->button == 0 ? 0 : e->button == 2 ? 1 : 2;
+    if (input.ButtonHeld(button)) input.SetButton(button, false);
+    return EM_FALSE;
+}
+
+// The first finger down is also the pointer, as on every phone: what reads the pointer (the drawing
+// puzzle, presses on colliders) plays by touch, and fingers that join it stay touches only.
+int g_pointerFinger = -1;
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    auto& input = *static_cast<Input*>(data);
+    WebLoop* loop = WebLoop::Current();
+    if (!loop) return EM_FALSE;
+    input.SetTouchPlatform(true);
+    TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART    ? TouchPhase::Began
+                       : type == EMSCRIPTEN_EVENT_TOUCHEND    ? TouchPhase::Ended
+                       : type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? TouchPhase::Cancelled
+                                                              : TouchPhase::Moved;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        int finger = int(t.identifier);
+        Vec2 at = loop->FromPage(float(t.targetX), float(t.targetY));
+        input.TouchEvent(finger, phase, at);
+        if (phase == TouchPhase::Began && g_pointerFinger < 0) g_pointerFinger = finger;
+        if (finger != g_pointerFinger) continue;
+        input.SetPointerPosition(at);
+        if (phase == TouchPhase::Began) input.SetButton(0, true);
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            input.SetButton(0, false);
+            g_pointerFinger = -1;
+        }
+    }
+    // Taken: no scrolling, no zooming and no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+void FrameThunk(void* loop) {
+    static_cast<WebLoop*>(loop)->Frame();
+}
+
+// clang-format off
+EM_JS(int, np_web_touch_device, (), {
+    return (("ontouchstart" in window) || (navigator.maxTouchPoints || 0) > 0) ? 1 : 0;
+});
+
+// The canvas's CSS size, for turning page points into device pixels.
+EM_JS(void, np_web_canvas_css, (float* out), {
+    const r = Module.npCanvas.getBoundingClientRect();
+    HEAPF32[(out >> 2) + 0] = r.width;
+    HEAPF32[(out >> 2) + 1] = r.height;
+});
+
+EM_JS(void, np_web_ready, (), {
+    if (Module.onGameReady) Module.onGameReady();
+});
+// clang-format on
+} // namespace
+
+WebLoop* WebLoop::Current() {
+    return g_current;
+}
+
+WebLoop::WebLoop(Runtime& runtime, Input& input, const WebSettings& settings)
+    : runtime_(runtime), input_(input), settings_(settings) {
+    g_current = this;
+    input_.SetTouchPlatform(np_web_touch_device() != 0);
+    Fit();
+    emscripten_set_mousedown_callback(CANVAS, &input_, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(CANVAS, &input_, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(CANVAS, &input_, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &input_, EM_FALSE, OnWindowMouseUp);
+    emscripten_set_touchstart_callback(CANVAS, &input_, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback(CANVAS, &input_, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback(CANVAS, &input_, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback(CANVAS, &input_, EM_FALSE, OnTouch);
+}
+
+WebLoop::~WebLoop() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void WebLoop::Fit() {
+    canvas_.Fit(settings_.aspect);
+    input_.SetScreenSize(canvas_.Size());
+}
+
+Vec2 WebLoop::FromPage(float x, float y) const {
+    float css[2] = {1, 1};
+    np_web_canvas_css(css);
+    Vec2 size = canvas_.Size();
+    float sx = css[0] > 0 ? size.x / css[0] : 1, sy = css[1] > 0 ? size.y / css[1] : 1;
+    return {x * sx, size.y - y * sy};
+}
+
+void WebLoop::Frame() {
+    Fit(); // a turned phone or a resized window takes effect at the next frame
+    double now = emscripten_get_now();
+    float dt = last_ > 0 ? float((now - last_) / 1000.0) : 1.0f / 60.0f;
+    last_ = now;
+    runtime_.Step(std::clamp(dt, 0.0f, LONGEST_FRAME));
+    if (draw_) draw_(canvas_);
+}
+
+void WebLoop::Run(std::function<void(np::Canvas&)> draw) {
+    draw_ = std::move(draw);
+    np_web_ready();
+    // 0: at the display's own rate; the browser paces frames better than a timer would.
+    emscripten_set_main_loop_arg(FrameThunk, this, 0, 1);
+    __builtin_unreachable();
+}
+
+} // namespace np

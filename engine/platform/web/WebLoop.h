@@ -1,0 +1,52 @@
+#pragma once
+// The browser's run loop: the browser calls one frame per display refresh; each runs the runtime's
+// step with the real time since the last, then draws onto the page's canvas. Mouse and touch events
+// on the canvas go into the input state in the game's screen pixels (device pixels, y up); the first
+// touch, or a device that reports touch points, makes this a touch platform; the first finger down is
+// also the pointer. Touches on the canvas are the game's: the page does not scroll or zoom under a
+// drawing finger.
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/web/WebCanvas.h"
+
+#include <functional>
+#include <memory>
+
+namespace np {
+
+struct WebSettings {
+    float aspect = 9.0f / 16.0f; // the view's width over height, kept whatever the page's shape
+};
+
+class WebLoop {
+  public:
+    WebLoop(Runtime& runtime, Input& input, const WebSettings& settings = {});
+    ~WebLoop();
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    // Hands the loop to the browser and never returns: the runtime, the input and this loop must live
+    // on the caller's stack (or longer). `draw` paints one frame after the runtime's step.
+    [[noreturn]] void Run(std::function<void(Canvas&)> draw);
+
+    WebCanvas& Canvas() { return canvas_; }
+    // A page point (CSS pixels from the canvas's top left) in the game's screen pixels.
+    Vec2 FromPage(float x, float y) const;
+    // One frame, as the browser calls it.
+    void Frame();
+
+    // The loop that is running (there is one page and one loop); null before Run.
+    static WebLoop* Current();
+
+  private:
+    void Fit();
+
+    Runtime& runtime_;
+    Input& input_;
+    WebSettings settings_;
+    WebCanvas canvas_;
+    std::function<void(np::Canvas&)> draw_;
+    double last_ = 0;
+};
+
+} // namespace np
