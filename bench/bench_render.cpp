@@ -1,12 +1,13 @@
 // Drawing one frame of the busiest puzzle level at 540 by 960 with the cairo backend, against a
-// quarter of a 60 frames-per-second budget (4.2 ms). The busiest level is the one of the build list
-// with the most renderers, found when the benchmark starts.
+// quarter of a 60 frames-per-second budget (4.2 ms). The busiest puzzle level is the one of the build
+// list with a puzzle coordinator and the most renderers, found when the benchmark starts.
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Views.h"
 #include "engine/render/cairo/CairoCanvas.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/puzzle/DevGameManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +27,14 @@ void BusiestLevelFrame(benchmark::State& state) {
         rt.LoadScene(i);
         rt.Step(1 / 60.f);
         size_t renderers = rt.FindComponents<np::Renderer>().size();
-        if (rt.ActiveScene().BuildIndex() == i && renderers > most) {
+        bool puzzle = rt.FindComponent<game::DevGameManager>() != nullptr;
+        if (puzzle && rt.ActiveScene().BuildIndex() == i && renderers > most) {
             most = renderers;
             busiest = i;
         }
     }
     if (busiest < 0) {
-        state.SkipWithError("no level in the build list");
+        state.SkipWithError("no puzzle level in the build list");
         return;
     }
     rt.LoadScene(busiest);
