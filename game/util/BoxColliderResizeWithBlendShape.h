@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the box collider of its object in step with a deforming mesh: every physics step it reads the
 // weight of the mesh's first blend shape and sets the box's centre and size to the interpolation
-// between the two data points of `spectrum` that enclose it (BlendShapeSpectrum.h says how, and what
+// between the two data points of `spectrum` that enclose it (BlendShapeBracket.h says how, and what
 // happens with lists that do not enclose it). A box collider is required on the object: one is added
 // when there is none.
 #include "engine/assets/Fields.h"

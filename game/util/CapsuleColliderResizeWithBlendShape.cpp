@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
-#include "game/util/BlendShapeSpectrum.h"
+#include "game/util/BlendShapeBracket.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Keeps the capsule collider of its object in step with a deforming mesh: every physics step it reads
 // the weight of the mesh's first blend shape and sets the capsule's centre, radius and height to the
 // interpolation
-// between the two data points of `spectrum` that enclose it (BlendShapeSpectrum.h says how, and what
+// between the two data points of `spectrum` that enclose it (BlendShapeBracket.h says how, and what
 // happens with lists that do not enclose it). A capsule collider is required on the object: one is
 // added when there is none.
 #include "engine/assets/Fields.h"
