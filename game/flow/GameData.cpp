@@ -13,17 +13,7 @@ GameData::GameData() {
 }
 
 // A copy holds the values only; the hub stays attached to the loaded original alone.
-GameData::GameData(const GameData& other) : np::DataAsset(other) {
-    fakeLevelIndex = other.fakeLevelIndex;
-    realLevelIndex = other.realLevelIndex;
-    levelLoopValue = other.levelLoopValue;
-    restartLoopFrom = other.restartLoopFrom;
-    isAllLevelsPlayed = other.isAllLevelsPlayed;
-    finiteTutorial = other.finiteTutorial;
-    tutorialLevelCount = other.tutorialLevelCount;
-    totalMoneyAmount = other.totalMoneyAmount;
-    upgradeValues = other.upgradeValues;
-}
+GameData::GameData(const GameData& other) : np::DataAsset(other) { *this = other; }
 
 GameData& GameData::operator=(const GameData& other) {
     if (this == &other) return *this;
