@@ -113,11 +113,20 @@ EM_JS(void, np_canvas_measure, (const char* text, float* out), {
     HEAPF32[(out >> 2) + 1] = (m.actualBoundingBoxAscent || 0) + (m.actualBoundingBoxDescent || 0);
 });
 
-EM_JS(void, np_canvas_text, (const char* text, float x, float y, int align, float r, float g, float b, float a), {
+EM_JS(void, np_canvas_text, (const char* text, float x, float y, int align, float r, float g, float b, float a,
+                             float or_, float og, float ob, float oa, float outlineWidth), {
     const ctx = Module.npContext;
+    const s = UTF8ToString(text);
     ctx.textAlign = align === 1 ? "center" : align === 2 ? "right" : "left";
+    if (outlineWidth > 0 && oa > 0) {
+        // Half of the stroke falls under the fill, as on the desktop.
+        ctx.lineJoin = "round";
+        ctx.lineWidth = 2 * outlineWidth;
+        ctx.strokeStyle = Module.npRgba(or_, og, ob, oa);
+        ctx.strokeText(s, x, y);
+    }
     ctx.fillStyle = Module.npRgba(r, g, b, a);
-    ctx.fillText(UTF8ToString(text), x, y);
+    ctx.fillText(s, x, y);
 });
 
 EM_JS(void, np_canvas_image, (const unsigned char* rgba, int iw, int ih, float x, float y, float w, float h,
@@ -227,7 +236,9 @@ void WebCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& st
     std::string s(text);
     Color c = Faded(style.color);
     int align = style.align == TextAlign::Center ? 1 : style.align == TextAlign::Right ? 2 : 0;
-    np_canvas_text(s.c_str(), anchor.x, FlipY(anchor.y), align, c.r, c.g, c.b, c.a);
+    Color o = Faded(style.outline);
+    np_canvas_text(s.c_str(), anchor.x, FlipY(anchor.y), align, c.r, c.g, c.b, c.a, o.r, o.g, o.b, o.a,
+                   style.outlineWidth);
 }
 
 void WebCanvas::DrawImage(const Image& image, const Rect& rect) {
