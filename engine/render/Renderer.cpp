@@ -13,9 +13,13 @@ float RenderContext::PixelsPerUnit(const Vec3& world) const {
     return glm::length(Vec2(b) - Vec2(a));
 }
 
-float Renderer::SortDepth(const RenderContext& context) const { return context.Project(GetTransform().Position()).z; }
+float Renderer::SortDepth(const RenderContext& context) const {
+    return context.Project(GetTransform().Position()).z;
+}
 
-void Renderer::OnEnabled() { RenderSystem::Of(Object().GetRuntime()).renderers_.push_back(this); }
+void Renderer::OnEnabled() {
+    RenderSystem::Of(Object().GetRuntime()).renderers_.push_back(this);
+}
 
 void Renderer::OnDisabled() {
     auto& list = RenderSystem::Of(Object().GetRuntime()).renderers_;
@@ -33,8 +37,9 @@ int RenderSystem::AddOverlay(std::function<void(Canvas&)> draw) {
 }
 
 void RenderSystem::RemoveOverlay(int id) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
-                    overlays_.end());
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+        overlays_.end());
 }
 
 void RenderSystem::Render() {
@@ -59,10 +64,10 @@ void RenderSystem::DrawFrame(Canvas& canvas) {
                 return a.renderer->sortingOrder < b.renderer->sortingOrder;
             return a.depth > b.depth;
         });
-        // A renderer may disable others while drawing; draw only those still on the list.
+        // A renderer may disable others while drawing (destruction waits for the end of the frame, so
+        // every pointer here is still good): draw only those still on.
         for (const Item& item : items)
-            if (std::find(renderers_.begin(), renderers_.end(), item.renderer) != renderers_.end())
-                item.renderer->Draw(context);
+            if (item.renderer->IsActiveAndEnabled()) item.renderer->Draw(context);
     }
     std::vector<Overlay> overlays = overlays_;
     for (const Overlay& o : overlays) o.draw(canvas);

@@ -1,5 +1,7 @@
 #include "engine/render/Sprites.h"
 
+#include "engine/assets/AssetLibrary.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -46,7 +48,9 @@ bool ParseColor(const json& j, Color& out) {
     return true;
 }
 
-Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+Color Tinted(Color c, Color tint) {
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
 
 std::vector<Vec2> Turned(std::vector<Vec2> pts, Vec2 center, float degrees) {
     if (degrees == 0) return pts;
@@ -81,8 +85,12 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
     if (!root.is_object() || !root.contains("sprites") || !root["sprites"].is_object())
         Fail(file, "top level", "needs an object \"sprites\"");
     static const std::pair<const char*, SpriteShape> shapes[] = {
-        {"circle", SpriteShape::Circle},   {"ring", SpriteShape::Ring},   {"roundedSquare", SpriteShape::RoundedSquare},
-        {"diamond", SpriteShape::Diamond}, {"star", SpriteShape::Star},   {"arrow", SpriteShape::Arrow},
+        {"circle", SpriteShape::Circle},
+        {"ring", SpriteShape::Ring},
+        {"roundedSquare", SpriteShape::RoundedSquare},
+        {"diamond", SpriteShape::Diamond},
+        {"star", SpriteShape::Star},
+        {"arrow", SpriteShape::Arrow},
         {"coin", SpriteShape::Coin}};
     std::map<std::string, SpriteDef> loaded;
     for (auto it = root["sprites"].begin(); it != root["sprites"].end(); ++it) {
@@ -94,13 +102,13 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
             if (!s["png"].is_string()) Fail(file, where, "\"png\" must be a file name");
             std::string name = s["png"].get<std::string>();
             // Pictures come from beside the list, never from elsewhere on the disk.
-            if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
-                Fail(file, where, "\"png\" must be a path inside the assets folder");
+            if (!IsSafeAssetName(name)) Fail(file, where, "\"png\" must be a path inside the assets folder");
             def.shape = SpriteShape::Picture;
             def.picture = loadPng ? loadPng(folder + "/" + name) : Image{};
             if (def.picture.Empty()) Fail(file, where, "\"" + name + "\" could not be read as PNG");
         } else {
-            if (!s.contains("shape") || !s["shape"].is_string()) Fail(file, where, "needs \"shape\" or \"png\"");
+            if (!s.contains("shape") || !s["shape"].is_string())
+                Fail(file, where, "needs \"shape\" or \"png\"");
             bool found = false;
             for (const auto& [n, shape] : shapes)
                 if (s["shape"] == n) {
@@ -114,7 +122,8 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
         }
         for (const char* field : {"fill", "outline"})
             if (s.contains(field) && !ParseColor(s[field], field[0] == 'f' ? def.fill : def.outline))
-                Fail(file, where, std::string("\"") + field + "\" must be [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
+                Fail(file, where,
+                     std::string("\"") + field + "\" must be [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
         if (s.contains("outlineWidth")) {
             if (!s["outlineWidth"].is_number() || !(s["outlineWidth"].get<float>() >= 0))
                 Fail(file, where, "\"outlineWidth\" must be a number from 0");
@@ -165,7 +174,8 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
                 canvas.StrokeRoundedRect({r.x + line / 2, r.y + line / 2, r.width - line, r.height - line},
                                          side * 0.2f, line, outline);
         } else {
-            polygon({{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}});
+            polygon(
+                {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}});
         }
         break;
     case SpriteShape::Diamond:
