@@ -24,6 +24,14 @@ struct Touch {
     Vec2 deltaPosition{0};
 };
 
+// The strips along the screen's edges that the device keeps for itself (a notch, rounded corners, a
+// home bar), in screen pixels. The UI keeps its buttons and labels out of them; the world and the
+// backdrops of full-screen panels still draw beneath.
+struct SafeAreaInsets {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 enum class Key { Left, Right, Up, Down, A, D, W, S, Space, Escape, Enter, R, N, P, COUNT };
 
 class Input : public FrameSystem {
@@ -52,6 +60,7 @@ class Input : public FrameSystem {
     // Any other name reads 0.
     float GetAxisRaw(std::string_view name) const;
     Vec2 ScreenSize() const { return screenSize_; }
+    SafeAreaInsets SafeArea() const { return safeArea_; }
     bool IsTouchPlatform() const { return touchPlatform_; }
     // Whether a screen point lies on an interactive UI element (false until the UI installs a test).
     bool IsOverUI(Vec2 screenPoint) const { return uiHitTest_ ? uiHitTest_(screenPoint) : false; }
@@ -65,6 +74,7 @@ class Input : public FrameSystem {
     // Touch events: began adds a finger, moved changes its position, ended and cancelled lift it.
     void TouchEvent(int fingerId, TouchPhase phase, Vec2 position);
     void SetScreenSize(Vec2 size) { screenSize_ = size; }
+    void SetSafeArea(SafeAreaInsets insets) { safeArea_ = insets; }
     void SetTouchPlatform(bool touch) { touchPlatform_ = touch; }
     void SetUIHitTest(std::function<bool(Vec2)> test) { uiHitTest_ = std::move(test); }
     // Called at the start of each input step: the window polls its events, a script plays its frame.
@@ -91,6 +101,7 @@ class Input : public FrameSystem {
     };
     std::vector<TouchChange> touchChanges_;
     Vec2 screenSize_{1080, 1920};
+    SafeAreaInsets safeArea_;
     bool touchPlatform_ = false;
     std::function<bool(Vec2)> uiHitTest_;
     std::function<void(Input&)> feeder_;

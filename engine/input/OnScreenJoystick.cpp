@@ -23,7 +23,7 @@ float Snap(float component, float length) {
 bool OnScreenJoystick::FindArea(JoystickArea& out) const {
     const Input* in = Input::Current();
     if (!areaFinder || !in) return false;
-    return areaFinder(*this, in->ScreenSize(), out) && std::isfinite(out.radius) && out.radius > 0 &&
+    return areaFinder(*this, *in, out) && std::isfinite(out.radius) && out.radius > 0 &&
            std::isfinite(out.centre.x) && std::isfinite(out.centre.y);
 }
 

@@ -28,6 +28,7 @@
 
 namespace np {
 
+class Input;
 class Runtime;
 
 struct JoystickArea {
@@ -53,7 +54,7 @@ class OnScreenJoystick : public Component {
     // The joystick itself, as a query's answer.
     OnScreenJoystick* Itself() { return this; }
 
-    using AreaFinder = bool (*)(const OnScreenJoystick& joystick, Vec2 screenSize, JoystickArea& out);
+    using AreaFinder = bool (*)(const OnScreenJoystick& joystick, const Input& input, JoystickArea& out);
     using EnabledHook = void (*)(OnScreenJoystick& joystick);
     static inline AreaFinder areaFinder = nullptr;
     static inline EnabledHook whenEnabled = nullptr;

@@ -39,8 +39,10 @@ void Camera::SetScreenSizeSource(ScreenSizeSource source) {
 
 Vec2 Camera::ScreenSize(const Runtime& runtime) {
     Vec2 s(0);
-    if (g_screenSource) s = g_screenSource(runtime);
-    else if (const Input* input = runtime.GetSystem<Input>()) s = input->ScreenSize();
+    if (g_screenSource)
+        s = g_screenSource(runtime);
+    else if (const Input* input = runtime.GetSystem<Input>())
+        s = input->ScreenSize();
     if (!(s.x > 0 && s.y > 0)) s = DEFAULT_SCREEN;
     return s;
 }
@@ -73,6 +75,9 @@ Camera::Frame Camera::ViewFrame(Vec2 screenSize) const {
     } else {
         f.halfHeight = std::tan(EffectiveFieldOfView() * DEG2RAD * 0.5f);
     }
+    // Narrower than the scene was made for: widen the view upwards so the reference width still shows.
+    if (std::isfinite(referenceAspect) && referenceAspect > 0 && aspect < referenceAspect)
+        f.halfHeight *= referenceAspect / aspect;
     f.halfWidth = f.halfHeight * aspect;
     return f;
 }

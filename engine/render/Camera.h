@@ -12,6 +12,13 @@
 //   ScreenPointToRay(x, y)         the ray from the near plane through a screen point
 //   Camera::ScreenSize(runtime)    the screen size the conversions use (see SetScreenSizeSource)
 //
+// The view fits the screen's shape without cutting the scene: a scene is composed for a screen of
+// `referenceAspect` (width over height; 9:16, the 1080 x 1920 of the UI's layouts). On a screen of that
+// shape or a wider one the vertical extent is the field of view (or the orthographic size) and the
+// sides show more; on a narrower one the view keeps the reference width and shows more above and
+// below. Either way the whole reference view is seen. A referenceAspect of 0 keeps the vertical extent
+// on every screen.
+//
 // Bad values are tamed, never trusted: a field of view is held to [0.01, 179] degrees, a near plane to at
 // least 0.001, an orthographic size to at least 0.0001, a screen side to at least one pixel. A world point
 // in the camera's own plane (depth 0) maps to the screen's centre.
@@ -33,6 +40,7 @@ class Camera : public Component {
     float orthographicSize = 5; // half the visible height in world units (orthographic)
     float nearClip = 0.3f;
     float farClip = 1000;
+    float referenceAspect = 9.0f / 16.0f;
 
     static Camera* Main(const Runtime& runtime);
     static Camera* Main(); // of the current runtime; null when there is none

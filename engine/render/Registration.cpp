@@ -24,7 +24,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("nearClip", &Camera::nearClip)
-        .Field("farClip", &Camera::farClip);
+        .Field("farClip", &Camera::farClip)
+        .Field("referenceAspect", &Camera::referenceAspect);
     RendererFields(r.Component<SpriteView>("SpriteView"))
         .Field("sprite", &SpriteView::sprite)
         .Field("size", &SpriteView::size)

@@ -23,4 +23,9 @@ void ScreenRect::Stretch() {
     size = {0, 0};
 }
 
+bool ScreenRect::CoversParent() const {
+    return anchorMin == Vec2{0, 0} && anchorMax == Vec2{1, 1} && anchoredPosition == Vec2{0, 0} &&
+           size == Vec2{0, 0};
+}
+
 } // namespace np

@@ -28,6 +28,9 @@ class ScreenRect : public Component {
     Rect Place(const Rect& parent, float scale) const;
     // Anchors on the parent's corners and no margin: the element covers its parent.
     void Stretch();
+    // Whether it is so (a full-screen panel): it then covers whatever its parent covers, the strips
+    // outside the safe area included, while its children are still laid out inside it.
+    bool CoversParent() const;
 };
 
 } // namespace np

@@ -83,19 +83,45 @@ UISystem::UISystem(Runtime& runtime) : runtime_(&runtime) {
     InstallHitTest();
 }
 
-float UISystem::LayoutScale(Vec2 screenSize) {
-    const float scale = std::min(screenSize.x / REFERENCE_WIDTH, screenSize.y / REFERENCE_HEIGHT);
+float UISystem::LayoutScale(Vec2 safeSize) {
+    const float scale = std::min(safeSize.x / REFERENCE_WIDTH, safeSize.y / REFERENCE_HEIGHT);
     return scale > 0 ? scale : 0.0f;
 }
 
-Rect UISystem::LayoutOf(const SceneObject& object, Vec2 screenSize) {
+Rect UISystem::SafeRect(Vec2 screenSize, const SafeAreaInsets& insets) {
+    auto inset = [](float v) { return v > 0 ? v : 0.0f; }; // NaN fails the comparison and reads as 0
+    const float width = std::max(screenSize.x, 0.0f), height = std::max(screenSize.y, 0.0f);
+    const float left = std::min(inset(insets.left), width), bottom = std::min(inset(insets.bottom), height);
+    return {left, bottom, std::max(0.0f, width - left - inset(insets.right)),
+            std::max(0.0f, height - bottom - inset(insets.top))};
+}
+
+UIArea UISystem::ScreenArea(Vec2 screenSize, const SafeAreaInsets& insets) {
+    return {SafeRect(screenSize, insets), {0, 0, screenSize.x, screenSize.y}};
+}
+
+UIArea UISystem::Place(const SceneObject& object, const UIArea& parent, float scale) {
+    const ScreenRect* r = object.GetComponent<ScreenRect>();
+    if (!r) return parent;
+    const Rect content = r->Place(parent.content, scale);
+    return {content, r->CoversParent() ? parent.cover : content};
+}
+
+UIArea UISystem::AreaOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets) {
     std::vector<const SceneObject*> chain;
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) chain.push_back(&t->Object());
-    const float scale = LayoutScale(screenSize);
-    Rect rect{0, 0, screenSize.x, screenSize.y};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if (const ScreenRect* r = (*it)->GetComponent<ScreenRect>()) rect = r->Place(rect, scale);
-    return rect;
+    UIArea area = ScreenArea(screenSize, insets);
+    const float scale = LayoutScale({area.content.width, area.content.height});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) area = Place(**it, area, scale);
+    return area;
+}
+
+Rect UISystem::LayoutOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets) {
+    return AreaOf(object, screenSize, insets).content;
+}
+
+Rect UISystem::CoverOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets) {
+    return AreaOf(object, screenSize, insets).cover;
 }
 
 Input* UISystem::GetInput() const {
@@ -114,6 +140,11 @@ Vec2 UISystem::ScreenSize() const {
     return input ? input->ScreenSize() : Vec2{REFERENCE_WIDTH, REFERENCE_HEIGHT};
 }
 
+SafeAreaInsets UISystem::Insets() const {
+    const Input* input = GetInput();
+    return input ? input->SafeArea() : SafeAreaInsets{};
+}
+
 std::vector<SceneObject*> UISystem::Roots() const {
     std::vector<SceneObject*> roots = runtime_->RootObjects(runtime_->ActiveScene());
     for (SceneObject* o : runtime_->RootObjects(runtime_->KeptScene())) roots.push_back(o);
@@ -121,9 +152,8 @@ std::vector<SceneObject*> UISystem::Roots() const {
 }
 
 void UISystem::Draw(Canvas& canvas) const {
-    const Vec2 size = canvas.Size();
-    const float scale = LayoutScale(size);
-    const Rect screen{0, 0, size.x, size.y};
+    const UIArea screen = ScreenArea(canvas.Size(), Insets());
+    const float scale = LayoutScale({screen.content.width, screen.content.height});
     for (const SceneObject* root : Roots()) DrawTree(canvas, *root, screen, scale);
 }
 
@@ -131,10 +161,9 @@ void UISystem::Render() {
     if (canvas_) Draw(*canvas_);
 }
 
-void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const Rect& parent, float scale) const {
+void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent, float scale) const {
     if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
-    Rect rect = parent;
-    if (const ScreenRect* r = object.GetComponent<ScreenRect>()) rect = r->Place(parent, scale);
+    const UIArea area = Place(object, parent, scale);
 
     const FadingGroup* group = object.GetComponent<FadingGroup>();
     const bool fades = group && group->IsActiveAndEnabled();
@@ -151,23 +180,22 @@ void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const Rect& p
         context.tint = b->StateTint(IsPressed(*b));
     for (const auto& c : object.Components())
         if (const auto* g = dynamic_cast<const UIGraphic*>(c.get()); g && g->IsActiveAndEnabled())
-            g->Draw(canvas, rect, context);
+            g->Draw(canvas, g->FillsCover() ? area.cover : area.content, context);
     for (const Transform* child : object.GetTransform().Children())
-        DrawTree(canvas, child->Object(), rect, scale);
+        DrawTree(canvas, child->Object(), area, scale);
 
     if (fades) canvas.PopAlpha();
 }
 
-void UISystem::HitTree(const SceneObject& object, const Rect& parent, float scale, Vec2 point,
+void UISystem::HitTree(const SceneObject& object, const UIArea& parent, float scale, Vec2 point,
                        const SceneObject*& hit) const {
     if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
-    Rect rect = parent;
-    if (const ScreenRect* r = object.GetComponent<ScreenRect>()) rect = r->Place(parent, scale);
+    const UIArea area = Place(object, parent, scale);
     if (const FadingGroup* g = object.GetComponent<FadingGroup>();
         g && g->IsActiveAndEnabled() && !g->takesHits)
         return;
 
-    if (rect.Contains(point)) {
+    if (area.cover.Contains(point)) {
         for (const auto& c : object.Components()) {
             if (!c->IsActiveAndEnabled()) continue;
             const auto* graphic = dynamic_cast<const UIGraphic*>(c.get());
@@ -179,13 +207,12 @@ void UISystem::HitTree(const SceneObject& object, const Rect& parent, float scal
         }
     }
     for (const Transform* child : object.GetTransform().Children())
-        HitTree(child->Object(), rect, scale, point, hit);
+        HitTree(child->Object(), area, scale, point, hit);
 }
 
 const SceneObject* UISystem::TopmostAt(Vec2 point) const {
-    const Vec2 size = ScreenSize();
-    const float scale = LayoutScale(size);
-    const Rect screen{0, 0, size.x, size.y};
+    const UIArea screen = ScreenArea(ScreenSize(), Insets());
+    const float scale = LayoutScale({screen.content.width, screen.content.height});
     const SceneObject* hit = nullptr;
     for (const SceneObject* root : Roots()) HitTree(*root, screen, scale, point, hit);
     return hit;

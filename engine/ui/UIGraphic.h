@@ -1,7 +1,7 @@
 #pragma once
 // What the UI draws: the base of text labels and images. A graphic draws itself into the rect that the
-// layout gave its scene object; the UI pass calls it in hierarchy order, so later graphics cover
-// earlier ones.
+// layout gave its scene object (the rect it covers, for one that fills it: see UISystem.h); the UI
+// pass calls it in hierarchy order, so later graphics cover earlier ones.
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/render/Canvas.h"
@@ -28,6 +28,9 @@ class UIGraphic : public Component {
     bool takesHits = true;
 
     virtual void Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& context) const = 0;
+    // A fill (a backdrop, a box) reaches as far as its object covers, under the safe area's edges too;
+    // text and other content keep to where the object is laid out.
+    virtual bool FillsCover() const { return false; }
 };
 
 // Channel by channel, alpha included.

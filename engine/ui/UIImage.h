@@ -18,6 +18,7 @@ class UIImage : public UIGraphic {
     void SetFillAmount(float amount);
 
     void Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& context) const override;
+    bool FillsCover() const override { return true; }
 };
 
 } // namespace np

@@ -2,11 +2,18 @@
 // The UI's part in the frame: layout, drawing, the hit test and button clicks for every UI element of
 // the loaded scenes (the active scene's, then those kept across loads).
 //
-// Layout. A root element is laid out inside the whole screen, a child inside its parent's rect; an
-// object without a ScreenRect takes its parent's rect. Reference pixels become screen pixels at the
-// smaller of the two factors screen/1080 and screen/1920, so a layout made for 1080 x 1920 keeps its
-// proportions and stays whole on any screen (wider screens gain room at the sides, taller at the top
-// and bottom; stretched anchors use that room).
+// Layout. A root element is laid out inside the screen's safe area (the screen less the insets the
+// Input reports), a child inside its parent's rect; an object without a ScreenRect takes its parent's
+// rect. Anchors are fractions of that rect, so an element pinned to a corner or an edge follows it on
+// any screen. Reference pixels become screen pixels at the smaller of the two factors safe/1080 and
+// safe/1920, so a layout made for 1080 x 1920 keeps its proportions and stays whole on any screen
+// (wider screens gain room at the sides, taller at the top and bottom; stretched anchors use that room).
+//
+// Cover. Each element also covers a rect: its own, except for one stretched over its whole parent with
+// no margin (ScreenRect::CoversParent), which covers what its parent covers, and the screen covers all
+// of itself. So a full-screen panel's backdrop reaches every edge, under a notch and a home bar too,
+// while the panel's buttons and labels stay in the safe area. Fills (images) draw over the cover;
+// text draws in the laid-out rect; hits land on the cover.
 //
 // Hit test. A point is over the UI when it lies in the rect of an active and enabled graphic or button
 // whose takesHits is set, outside any fading group whose takesHits is cleared. The topmost one (drawn
@@ -26,9 +33,12 @@
 //   IsFingerOverUI(fingerId)           the hit test for a finger that is down
 //   ButtonAt(point)                    the button that a press at this point goes to
 //   IsPressed(button)                  a press that began on it is still held
-//   LayoutOf(object, screen)           an object's rect in screen pixels
-//   LayoutScale(screen)                screen pixels per reference pixel
+//   LayoutOf(object, screen, insets)   an object's rect in screen pixels (where it is laid out)
+//   CoverOf(object, screen, insets)    the rect it covers
+//   SafeRect(screen, insets)           the screen less the insets
+//   LayoutScale(size)                  screen pixels per reference pixel for a safe area of that size
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGraphic.h"
@@ -37,7 +47,11 @@
 
 namespace np {
 
-class Input;
+// What the layout gives an element: the rect its children are laid out in, and the rect it covers.
+struct UIArea {
+    Rect content;
+    Rect cover;
+};
 
 class UISystem : public FrameSystem {
   public:
@@ -56,8 +70,12 @@ class UISystem : public FrameSystem {
     Button* ButtonAt(Vec2 point) const;
     bool IsPressed(const Button& button) const;
 
-    static Rect LayoutOf(const SceneObject& object, Vec2 screenSize);
-    static float LayoutScale(Vec2 screenSize);
+    static Rect LayoutOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets = {});
+    static Rect CoverOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets = {});
+    // Insets that are negative or not numbers count as 0; insets wider than the screen leave an empty
+    // rect at the far edge rather than a negative one.
+    static Rect SafeRect(Vec2 screenSize, const SafeAreaInsets& insets);
+    static float LayoutScale(Vec2 safeSize);
 
     void PointerEvents() override;
     void Render() override;
@@ -71,9 +89,13 @@ class UISystem : public FrameSystem {
     Input* GetInput() const;
     void InstallHitTest();
     Vec2 ScreenSize() const;
+    SafeAreaInsets Insets() const;
+    static UIArea ScreenArea(Vec2 screenSize, const SafeAreaInsets& insets);
+    static UIArea Place(const SceneObject& object, const UIArea& parent, float scale);
+    static UIArea AreaOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets);
     std::vector<SceneObject*> Roots() const;
-    void DrawTree(Canvas& canvas, const SceneObject& object, const Rect& parent, float scale) const;
-    void HitTree(const SceneObject& object, const Rect& parent, float scale, Vec2 point,
+    void DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent, float scale) const;
+    void HitTree(const SceneObject& object, const UIArea& parent, float scale, Vec2 point,
                  const SceneObject*& hit) const;
     const SceneObject* TopmostAt(Vec2 point) const;
     void Release(const Handle<Button>& pressed, Vec2 point);

@@ -28,8 +28,9 @@ void ProvideJoystick(np::OnScreenJoystick& joystick) {
 }
 
 // The pad is the largest circle in the joystick object's UI rect.
-bool JoystickAreaFromLayout(const np::OnScreenJoystick& joystick, np::Vec2 screen, np::JoystickArea& out) {
-    const np::Rect r = np::UISystem::LayoutOf(joystick.Object(), screen);
+bool JoystickAreaFromLayout(const np::OnScreenJoystick& joystick, const np::Input& input,
+                            np::JoystickArea& out) {
+    const np::Rect r = np::UISystem::LayoutOf(joystick.Object(), input.ScreenSize(), input.SafeArea());
     out.centre = r.Center();
     out.radius = std::min(r.width, r.height) / 2;
     return out.radius > 0;

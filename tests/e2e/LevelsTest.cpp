@@ -1,6 +1,8 @@
 // The shipped levels played the way a player meets them: from an empty store at the start-up scene,
 // every puzzle level in order with its recorded solution, the next-level button tapped on each win
 // panel, and the loop back to level 4 after the last one. A few plausible wrong lines must not win.
+// On the screens of phones and tablets, notches and home bars included, every level shows its whole
+// board, keeps its buttons and labels inside the safe area, and is still won by its solution.
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/headless/Headless.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Views.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UI.h"
 #include "game/flow/EventManager.h"
@@ -44,6 +47,8 @@ struct Levels : ::testing::Test {
     std::unique_ptr<app::Game> game;
     std::unique_ptr<np::Runtime> rt;
     np::Input* input = nullptr;
+    np::Vec2 screen = SCREEN; // what the levels are played on
+    np::SafeAreaInsets insets;
 
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("numpaths-levels-" + std::to_string(getpid()));
@@ -95,10 +100,19 @@ struct Levels : ::testing::Test {
             return np::Vec2(camera->WorldToScreen(world));
         };
     }
+    void UseScreen(np::Vec2 size, np::SafeAreaInsets safeArea = {}) {
+        screen = size;
+        insets = safeArea;
+        input->SetScreenSize(size);
+        input->SetSafeArea(safeArea);
+    }
     // Plays a script from the next frame on, then waits for the movers: true when the level was won.
-    bool Play(const np::InputScript& script, float settleSeconds = 6) {
+    // The script's board points are played on this fixture's screen, whatever screen it was made on.
+    bool Play(np::InputScript script, float settleSeconds = 6) {
         const int before = g_wins;
-        auto player = std::make_shared<np::ScriptPlayer>(script, Projection());
+        script.screen.reset();
+        script.safeArea.reset();
+        auto player = std::make_shared<np::ScriptPlayer>(std::move(script), Projection());
         input->SetFeeder([player](np::Input& in) { (*player)(in); });
         StepUntil([&] { return player->Finished(); }, 60);
         input->SetFeeder({});
@@ -115,7 +129,7 @@ struct Levels : ::testing::Test {
         np::SceneObject* o = Named(name);
         ASSERT_NE(o, nullptr) << name;
         np::UISystem& ui = *rt->GetSystem<np::UISystem>();
-        const np::Vec2 at = np::UISystem::LayoutOf(*o, SCREEN).Center();
+        const np::Vec2 at = np::UISystem::LayoutOf(*o, screen, insets).Center();
         ASSERT_TRUE(StepUntil([&] { return ui.ButtonAt(at) == o->GetComponent<np::Button>(); }, 5))
             << name << " never became tappable";
         input->SetPointerPosition(at);
@@ -210,4 +224,93 @@ TEST_F(Levels, PlausibleWrongLinesDoNotWin) {
         EXPECT_FALSE(Play(Strokes(c.strokes)));
         EXPECT_FALSE(Named("Win panel")->ActiveSelf());
     }
+}
+
+namespace {
+
+struct Shape {
+    const char* name;
+    np::Vec2 size;
+    np::SafeAreaInsets insets;
+};
+// Phones upright and turned, a tablet, and phones whose notch, rounded corners and home bar take
+// strips of the screen (in device pixels).
+const Shape SHAPES[] = {
+    {"540x960", {540, 960}, {}},
+    {"390x844", {390, 844}, {}},
+    {"844x390", {844, 390}, {}},
+    {"768x1024", {768, 1024}, {}},
+    {"1080x1920", {1080, 1920}, {}},
+    {"1170x2532 with a notch", {1170, 2532}, {0, 0, 141, 102}},
+    {"2532x1170 with a notch", {2532, 1170}, {141, 141, 0, 63}},
+};
+
+bool Inside(const np::Rect& inner, const np::Rect& outer) {
+    constexpr float SLACK = 0.01f; // a pixel's hundredth for rounding
+    return inner.x >= outer.x - SLACK && inner.y >= outer.y - SLACK &&
+           inner.x + inner.width <= outer.x + outer.width + SLACK &&
+           inner.y + inner.height <= outer.y + outer.height + SLACK;
+}
+
+std::string Describe(const np::Rect& r) {
+    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + " " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + "]";
+}
+
+} // namespace
+
+TEST_F(Levels, EveryScreenShowsTheWholeBoardAndKeepsTheUIInsideTheSafeArea) {
+    for (const Shape& shape : SHAPES) {
+        UseScreen(shape.size, shape.insets);
+        const np::Rect whole{0, 0, shape.size.x, shape.size.y};
+        const np::Rect safe = np::UISystem::SafeRect(shape.size, shape.insets);
+        for (int index = 0; index < rt->SceneCount(); ++index) {
+            SCOPED_TRACE(std::string(shape.name) + ", build index " + std::to_string(index));
+            game::DevGameManager::GAME_END = false;
+            rt->LoadScene(index);
+            rt->Step(FRAME);
+            ASSERT_EQ(Scene(), index);
+            np::Camera* camera = np::Camera::Main(*rt);
+            ASSERT_NE(camera, nullptr);
+            if (np::SceneObject* board = Named("Board")) {
+                const np::SpriteView* sprite = board->GetComponent<np::SpriteView>();
+                ASSERT_NE(sprite, nullptr);
+                const np::Vec3 centre = board->GetTransform().Position();
+                for (float sx : {-0.5f, 0.5f})
+                    for (float sz : {-0.5f, 0.5f}) {
+                        const np::Vec3 corner =
+                            centre + np::Vec3(sx * sprite->size.x, 0, sz * sprite->size.y);
+                        const np::Vec3 at = camera->WorldToScreen(corner, shape.size);
+                        EXPECT_TRUE(whole.Contains({at.x, at.y}))
+                            << "a corner of the board is off the screen, at " << at.x << ", " << at.y;
+                    }
+            }
+            for (np::SceneObject* o : rt->Objects()) {
+                if (!o->GetComponent<np::Button>() && !o->GetComponent<np::TextLabel>()) continue;
+                const np::Rect r = np::UISystem::LayoutOf(*o, shape.size, shape.insets);
+                EXPECT_TRUE(Inside(r, safe))
+                    << o->name << " at " << Describe(r) << " leaves the safe area " << Describe(safe);
+            }
+            if (np::SceneObject* pause = Named("Pause panel")) {
+                const np::Rect cover = np::UISystem::CoverOf(*pause, shape.size, shape.insets);
+                EXPECT_TRUE(Inside(whole, cover))
+                    << "the pause panel's backdrop covers only " << Describe(cover);
+            }
+        }
+    }
+}
+
+TEST_F(Levels, APhoneWithANotchPlaysLevelOneAndItsPauseButtonAnswersInsideTheSafeArea) {
+    UseScreen({1170, 2532}, {0, 0, 141, 102});
+    rt->LoadScene(1);
+    rt->Step(FRAME);
+    ASSERT_EQ(Scene(), 1);
+    Tap("Pause button");
+    ASSERT_TRUE(Named("Pause panel")->ActiveSelf()) << "the pause button answers where it is drawn";
+    EXPECT_EQ(rt->time.timeScale, 0);
+    Tap("Resume button");
+    ASSERT_FALSE(Named("Pause panel")->ActiveSelf());
+    EXPECT_EQ(rt->time.timeScale, 1);
+    EXPECT_TRUE(Play(np::InputScript::Load("assets/solutions/level1.json")))
+        << "the solution's board points still land on the board";
 }

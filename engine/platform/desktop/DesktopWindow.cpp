@@ -69,7 +69,6 @@ struct DesktopWindow::Sdl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
-    SDL_Rect view{};
 };
 
 bool DesktopWindow::Open(const WindowSettings& settings) {
@@ -113,12 +112,31 @@ DesktopWindow::~DesktopWindow() {
     }
 }
 
+// Window coordinates are points; the canvas has the drawable's pixels, more of them on a dense display.
 Vec2 DesktopWindow::ToCanvas(float wx, float wy) const {
-    const SDL_Rect& v = sdl_->view;
-    if (v.w <= 0 || v.h <= 0) return {0, 0};
-    float x = (wx - float(v.x)) * float(settings_.width) / float(v.w);
-    float y = (wy - float(v.y)) * float(settings_.height) / float(v.h);
-    return {x, float(settings_.height) - y}; // the game's y runs up
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(sdl_->window, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return {0, 0};
+    const float x = wx * float(canvas_->Width()) / float(ww);
+    const float y = wy * float(canvas_->Height()) / float(wh);
+    return {x, float(canvas_->Height()) - y}; // the game's y runs up
+}
+
+void DesktopWindow::Fit(Input& input) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != canvas_->Width() || h != canvas_->Height()) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture) { // without a new texture the old size stays: a smaller picture beats none
+            SDL_DestroyTexture(sdl_->texture);
+            sdl_->texture = texture;
+            canvas_ = std::make_unique<CairoCanvas>(w, h);
+        }
+    }
+    input.SetScreenSize(canvas_->Size());
 }
 
 void DesktopWindow::Pump(Input& input, bool& quit) {
@@ -163,31 +181,20 @@ void DesktopWindow::Pump(Input& input, bool& quit) {
 }
 
 void DesktopWindow::Present() {
-    int ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(sdl_->renderer, &ww, &wh);
-    // Fit the canvas in the window, keeping its aspect.
-    float scale = std::min(float(ww) / float(settings_.width), float(wh) / float(settings_.height));
-    SDL_Rect& v = sdl_->view;
-    v.w = std::max(1, int(float(settings_.width) * scale));
-    v.h = std::max(1, int(float(settings_.height) * scale));
-    v.x = (ww - v.w) / 2;
-    v.y = (wh - v.h) / 2;
     SDL_UpdateTexture(sdl_->texture, nullptr, canvas_->Pixels(), canvas_->Stride());
-    SDL_SetRenderDrawColor(sdl_->renderer, 24, 26, 33, 255);
-    SDL_RenderClear(sdl_->renderer);
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &v);
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
     SDL_RenderPresent(sdl_->renderer);
 }
 
 void DesktopWindow::Run(Runtime& runtime, Input& input, const std::function<void(CairoCanvas&)>& draw,
                         const std::function<bool()>& keepGoing) {
-    input.SetScreenSize({float(settings_.width), float(settings_.height)});
     input.SetTouchPlatform(false);
     bool quit = false;
-    Present(); // lays out the view before the first events are mapped
+    Fit(input); // the first scene is laid out for the window as it opened
     uint64_t last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
     while (!quit && !g_stopRequested && (!keepGoing || keepGoing())) {
+        Fit(input);
         Pump(input, quit);
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / freq);

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop window: an SDL2 window that shows a cairo canvas, feeds mouse, touch and keyboard events
-// into the input state, and paces frames at the runtime's target frame rate. The view keeps the
-// canvas's aspect when the window is resized (bars fill the rest).
+// into the input state, and paces frames at the runtime's target frame rate. The canvas is the whole
+// window, pixel for pixel: a resized window gives the game a screen of its new shape at the next frame
+// (the camera and the UI layout fit themselves to it).
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/cairo/CairoCanvas.h"
@@ -14,7 +15,7 @@ namespace np {
 
 struct WindowSettings {
     std::string title = "numpaths";
-    int width = 540; // the canvas size: the game's logical pixels
+    int width = 540; // the window's size when it opens
     int height = 960;
 };
 
@@ -34,6 +35,8 @@ class DesktopWindow {
   private:
     void Pump(Input& input, bool& quit);
     Vec2 ToCanvas(float windowX, float windowY) const;
+    // Sizes the canvas to the window's drawable pixels, and tells the input.
+    void Fit(Input& input);
     void Present();
 
     struct Sdl;

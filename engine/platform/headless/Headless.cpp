@@ -11,14 +11,20 @@ using nlohmann::json;
 bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& settings,
                  const WorldToScreen& project, const std::function<void(Canvas&)>& draw,
                  const StateSources& sources) {
+    // The first scene is built in the first frame: it is laid out for the screen it will be played on.
     input.SetScreenSize(settings.size);
-    if (settings.script) input.SetFeeder(ScriptPlayer(*settings.script, project));
+    input.SetSafeArea(settings.safeArea);
+    if (settings.script) {
+        ApplyScreen(*settings.script, input);
+        input.SetFeeder(ScriptPlayer(*settings.script, project));
+    }
     for (int i = 0; i < settings.frames; ++i) runtime.Step(HeadlessSettings::FRAME_TIME);
     input.SetFeeder({});
 
     bool ok = true;
     if (!settings.screenshot.empty()) {
-        CairoCanvas canvas(int(settings.size.x), int(settings.size.y));
+        const Vec2 size = input.ScreenSize(); // the script's, when it names one
+        CairoCanvas canvas(int(size.x), int(size.y));
         if (draw) draw(canvas);
         ok &= canvas.WritePng(settings.screenshot);
     }

@@ -22,7 +22,8 @@ struct HeadlessSettings {
     std::optional<InputScript> script;
     std::string screenshot; // PNG path, or empty
     std::string state;      // JSON path, or empty
-    Vec2 size{540, 960};
+    Vec2 size{540, 960};    // an input script's "screen" and "safeArea" take the place of these
+    SafeAreaInsets safeArea;
     static constexpr float FRAME_TIME = 1.0f / 60.0f;
 };
 

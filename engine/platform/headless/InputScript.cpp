@@ -70,7 +70,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     if (!root.is_object()) Fail(file, "top level", "must be an object");
     InputScript s;
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "screen" && it.key() != "touch" && it.key() != "events")
+        if (it.key() != "screen" && it.key() != "touch" && it.key() != "safeArea" && it.key() != "events")
             Fail(file, "top level", "unknown member \"" + it.key() + "\"");
     if (root.contains("screen")) {
         const json& sc = root["screen"];
@@ -79,6 +79,24 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             sc[1].get<long long>() > 16384)
             Fail(file, "\"screen\"", "must be [width, height] in whole pixels from 1 to 16384");
         s.screen = {float(sc[0].get<int>()), float(sc[1].get<int>())};
+    }
+    if (root.contains("safeArea")) {
+        const json& sa = root["safeArea"];
+        if (!sa.is_object()) Fail(file, "\"safeArea\"", "must be an object of left, right, top and bottom");
+        SafeAreaInsets insets;
+        const std::pair<const char*, float*> sides[] = {{"left", &insets.left},
+                                                        {"right", &insets.right},
+                                                        {"top", &insets.top},
+                                                        {"bottom", &insets.bottom}};
+        for (auto it = sa.begin(); it != sa.end(); ++it) {
+            float* side = nullptr;
+            for (const auto& [name, at] : sides)
+                if (it.key() == name) side = at;
+            if (!side) Fail(file, "\"safeArea\"", "unknown member \"" + it.key() + "\"");
+            if (!Coordinate(*it, *side) || *side < 0 || *side > 16384)
+                Fail(file, "\"safeArea\" \"" + it.key() + "\"", "must be a number of pixels from 0 to 16384");
+        }
+        s.safeArea = insets;
     }
     if (root.contains("touch")) {
         if (!root["touch"].is_boolean()) Fail(file, "\"touch\"", "must be true or false");
@@ -161,6 +179,11 @@ InputScript InputScript::Load(const std::string& path) {
     return Parse(buffer.str(), path);
 }
 
+void ApplyScreen(const InputScript& script, Input& input) {
+    if (script.screen) input.SetScreenSize(*script.screen);
+    if (script.safeArea) input.SetSafeArea(*script.safeArea);
+}
+
 ScriptPlayer::ScriptPlayer(InputScript script, WorldToScreen project)
     : script_(std::move(script)), project_(std::move(project)) {}
 
@@ -173,7 +196,7 @@ std::optional<Vec2> ScriptPlayer::Resolve(const ScriptPosition& p) const {
 void ScriptPlayer::operator()(Input& input) {
     ++frame_;
     if (frame_ == 1) {
-        input.SetScreenSize(script_.screen);
+        ApplyScreen(script_, input);
         input.SetTouchPlatform(script_.touch);
     }
     while (next_ < script_.events.size() && script_.events[next_].frame <= frame_) {

@@ -1,7 +1,7 @@
 #pragma once
 // Input scripts: what a headless run plays instead of a person. One JSON object:
 //
-//   { "screen": [540, 960], "touch": false,
+//   { "screen": [540, 960], "touch": false, "safeArea": { "top": 88, "bottom": 68 },
 //     "events": [ { "frame": 3,  "pointer": "down", "x": 270, "y": 180 },
 //                 { "frame": 4,  "pointer": "move", "world": [0.5, -6] },
 //                 { "frame": 9,  "pointer": "up",   "x": 270, "y": 600 },
@@ -11,6 +11,8 @@
 // Pointer and touch positions are screen pixels with y up, or "world": [x, z], a point on the board
 // that the main camera of that frame projects to the screen. Frames count from 1 (the first frame the
 // runtime steps). Events of one frame are applied in file order before that frame's input step.
+// "screen" (the view's size) and "safeArea" (insets from the left, right, top and bottom edges, in
+// pixels; each 0 when left out) apply from the first frame; without them the run's own settings hold.
 #include "engine/input/Input.h"
 
 #include <functional>
@@ -39,7 +41,8 @@ struct ScriptEvent {
 };
 
 struct InputScript {
-    Vec2 screen{540, 960};
+    std::optional<Vec2> screen;
+    std::optional<SafeAreaInsets> safeArea;
     bool touch = false;
     std::vector<ScriptEvent> events; // sorted by frame, file order kept within a frame
 
@@ -50,6 +53,9 @@ struct InputScript {
 
 // Projects a board point (x, z) to the screen; empty when there is no camera to do it.
 using WorldToScreen = std::function<std::optional<Vec2>(Vec3 world)>;
+
+// Gives the input the script's screen size and safe area, where the script names them.
+void ApplyScreen(const InputScript& script, Input& input);
 
 // Feeds a script into the input state, frame by frame (install with Input::SetFeeder).
 class ScriptPlayer {

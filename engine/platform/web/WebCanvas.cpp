@@ -30,16 +30,14 @@ EM_JS(void, np_canvas_open, (), {
 });
 
 // Writes the new backing size into out[0..2] (width, height, ratio) and answers whether it changed.
-EM_JS(int, np_canvas_fit, (float aspect, float* out), {
+// The canvas fills the page's whole viewport: the game fits its camera and its UI to any shape.
+EM_JS(int, np_canvas_fit, (float* out), {
     const canvas = Module.npCanvas;
     const ratio = window.devicePixelRatio || 1;
-    const vw = Math.max(window.innerWidth, 1), vh = Math.max(window.innerHeight, 1);
-    let cssW = vw, cssH = vw / aspect;
-    if (cssH > vh) { cssH = vh; cssW = vh * aspect; }
-    cssW = Math.floor(cssW); cssH = Math.floor(cssH);
+    const cssW = Math.max(window.innerWidth, 1), cssH = Math.max(window.innerHeight, 1);
     const w = Math.max(1, Math.round(cssW * ratio)), h = Math.max(1, Math.round(cssH * ratio));
-    canvas.style.width = cssW + "px";
-    canvas.style.height = cssH + "px";
+    if (canvas.style.width !== cssW + "px") canvas.style.width = cssW + "px";
+    if (canvas.style.height !== cssH + "px") canvas.style.height = cssH + "px";
     const changed = canvas.width !== w || canvas.height !== h;
     if (changed) { canvas.width = w; canvas.height = h; }
     const ctx = Module.npContext;
@@ -162,9 +160,9 @@ WebCanvas::WebCanvas() {
     np_canvas_open();
 }
 
-bool WebCanvas::Fit(float aspect) {
+bool WebCanvas::Fit() {
     float out[3] = {1, 1, 1};
-    bool changed = np_canvas_fit(aspect > 0 ? aspect : 9.0f / 16.0f, out) != 0;
+    bool changed = np_canvas_fit(out) != 0;
     width_ = std::max(1, int(out[0]));
     height_ = std::max(1, int(out[1]));
     ratio_ = out[2] > 0 ? out[2] : 1;

@@ -12,9 +12,9 @@ class WebCanvas final : public Canvas {
   public:
     WebCanvas();
 
-    // Fits a portrait view of `aspect` (width over height) into the page, sizes the backing store to the
-    // device pixel ratio and answers whether the size changed since the last call.
-    bool Fit(float aspect);
+    // Sizes the canvas to the page's whole viewport and its backing store to the device pixel ratio;
+    // answers whether the size changed since the last call.
+    bool Fit();
     // The device pixel ratio the backing store was last sized with.
     float PixelRatio() const { return ratio_; }
 

@@ -85,6 +85,26 @@ EM_JS(void, np_web_canvas_css, (float* out), {
     HEAPF32[(out >> 2) + 1] = r.height;
 });
 
+// The insets the browser keeps for a notch, rounded corners and a home bar (CSS pixels: left, right,
+// top, bottom). Only CSS can read them, so a hidden element takes them as its padding.
+EM_JS(void, np_web_safe_area, (float* out), {
+    let probe = Module.npSafeAreaProbe;
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.setAttribute("aria-hidden", "true");
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;" +
+            "pointer-events:none;padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) " +
+            "env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)";
+        document.body.appendChild(probe);
+        Module.npSafeAreaProbe = probe;
+    }
+    const s = getComputedStyle(probe);
+    HEAPF32[(out >> 2) + 0] = parseFloat(s.paddingLeft) || 0;
+    HEAPF32[(out >> 2) + 1] = parseFloat(s.paddingRight) || 0;
+    HEAPF32[(out >> 2) + 2] = parseFloat(s.paddingTop) || 0;
+    HEAPF32[(out >> 2) + 3] = parseFloat(s.paddingBottom) || 0;
+});
+
 EM_JS(void, np_web_ready, (), {
     if (Module.onGameReady) Module.onGameReady();
 });
@@ -95,8 +115,7 @@ WebLoop* WebLoop::Current() {
     return g_current;
 }
 
-WebLoop::WebLoop(Runtime& runtime, Input& input, const WebSettings& settings)
-    : runtime_(runtime), input_(input), settings_(settings) {
+WebLoop::WebLoop(Runtime& runtime, Input& input) : runtime_(runtime), input_(input) {
     g_current = this;
     input_.SetTouchPlatform(np_web_touch_device() != 0);
     Fit();
@@ -115,8 +134,14 @@ WebLoop::~WebLoop() {
 }
 
 void WebLoop::Fit() {
-    canvas_.Fit(settings_.aspect);
+    canvas_.Fit();
     input_.SetScreenSize(canvas_.Size());
+    float css[2] = {1, 1}, insets[4] = {0, 0, 0, 0};
+    np_web_canvas_css(css);
+    np_web_safe_area(insets);
+    const float sx = css[0] > 0 ? canvas_.Size().x / css[0] : 1,
+                sy = css[1] > 0 ? canvas_.Size().y / css[1] : 1;
+    input_.SetSafeArea({insets[0] * sx, insets[1] * sx, insets[2] * sy, insets[3] * sy});
 }
 
 Vec2 WebLoop::FromPage(float x, float y) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The browser's run loop: the browser calls one frame per display refresh; each runs the runtime's
 // step with the real time since the last, then draws onto the page's canvas. Mouse and touch events
-// on the canvas go into the input state in the game's screen pixels (device pixels, y up); the first
+// on the canvas go into the input state in the game's screen pixels (device pixels, y up); the canvas
+// fills the page, and the browser's safe-area insets reach the UI layout through the input; the first
 // touch, or a device that reports touch points, makes this a touch platform; the first finger down is
 // also the pointer. Touches on the canvas are the game's: the page does not scroll or zoom under a
 // drawing finger.
@@ -14,13 +15,9 @@
 
 namespace np {
 
-struct WebSettings {
-    float aspect = 9.0f / 16.0f; // the view's width over height, kept whatever the page's shape
-};
-
 class WebLoop {
   public:
-    WebLoop(Runtime& runtime, Input& input, const WebSettings& settings = {});
+    WebLoop(Runtime& runtime, Input& input);
     ~WebLoop();
     WebLoop(const WebLoop&) = delete;
     WebLoop& operator=(const WebLoop&) = delete;
@@ -43,7 +40,6 @@ class WebLoop {
 
     Runtime& runtime_;
     Input& input_;
-    WebSettings settings_;
     WebCanvas canvas_;
     std::function<void(np::Canvas&)> draw_;
     double last_ = 0;

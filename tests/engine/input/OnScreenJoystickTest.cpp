@@ -12,7 +12,7 @@ constexpr float FRAME = 1 / 60.f;
 const Vec2 CENTRE{300, 300};
 constexpr float RADIUS = 100;
 
-bool FixedArea(const OnScreenJoystick&, Vec2, JoystickArea& out) {
+bool FixedArea(const OnScreenJoystick&, const Input&, JoystickArea& out) {
     out = {CENTRE, RADIUS};
     return true;
 }

@@ -130,7 +130,7 @@ TEST_F(AnimationTest, AConditionOnAnUndeclaredBoolIsAnErrorAtCreation) {
     EXPECT_TRUE(Log::Contains("state \"Walk\" names the bool \"wlak\", which is not one of its parameters"));
 }
 
-bool Area(const OnScreenJoystick&, Vec2, JoystickArea& out) {
+bool Area(const OnScreenJoystick&, const Input&, JoystickArea& out) {
     out = {{200, 200}, 100};
     return true;
 }

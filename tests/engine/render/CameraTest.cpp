@@ -98,4 +98,42 @@ TEST_F(CameraFixture, ScreenSizeComesFromTheInstalledSource) {
     Camera::SetScreenSizeSource(nullptr);
 }
 
+TEST_F(CameraFixture, EveryScreenShapeShowsAtLeastTheViewTheSceneWasMadeFor) {
+    // A board camera looking straight down from 20 units, 10 units of half height on a 9:16 screen, so
+    // the reference view is 11.25 x 20 units. Each case gives the world point at the screen's top-right.
+    struct Case {
+        const char* what;
+        Vec2 screen;
+        float referenceAspect;
+        float halfWidth, halfHeight;
+    } cases[] = {
+        {"the reference shape", {540, 960}, 9.0f / 16, 5.625f, 10},
+        {"a taller phone keeps the width and shows more above and below",
+         {390, 844},
+         9.0f / 16,
+         5.625f,
+         5.625f * 844 / 390},
+        {"a tablet keeps the height and shows more at the sides", {768, 1024}, 9.0f / 16, 7.5f, 10},
+        {"a phone on its side", {844, 390}, 9.0f / 16, 10 * 844.0f / 390, 10},
+        {"no reference keeps the height on every screen", {390, 844}, 0, 10 * 390.0f / 844, 10},
+        {"a bad reference too", {390, 844}, std::numeric_limits<float>::quiet_NaN(), 10 * 390.0f / 844, 10},
+    };
+    for (CameraProjection p : {CameraProjection::Orthographic, CameraProjection::Perspective}) {
+        Camera& cam = Make({0, 20, 0}, {90, 0, 0}, p);
+        cam.orthographicSize = 10;
+        cam.fieldOfView = 2 * std::atan(10.0f / 20) / DEG2RAD; // 10 units of half height at the board
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (p == CameraProjection::Perspective ? ", perspective" : ""));
+            cam.referenceAspect = c.referenceAspect;
+            ExpectNear(cam.ScreenToWorld({c.screen.x, c.screen.y, 20}, c.screen),
+                       {c.halfWidth, 0, c.halfHeight});
+            const Vec3 back = cam.WorldToScreen({c.halfWidth, 0, c.halfHeight}, c.screen);
+            EXPECT_NEAR(back.x, c.screen.x, 0.05f);
+            EXPECT_NEAR(back.y, c.screen.y, 0.05f);
+        }
+        rt.Destroy(cam.Object());
+        rt.Step(0.02f);
+    }
+}
+
 } // namespace

@@ -244,3 +244,20 @@ TEST_F(UIClicks, AClickWithinOneFrameAndAQuickRepressBothWork) {
     Release(ON);
     EXPECT_EQ(clicks, 3);
 }
+
+TEST_F(UIClicks, InsideTheInsetsAFullScreenBackdropStillTakesThePressAndButtonsMoveOutOfThem) {
+    input.SetSafeArea({0, 0, 100, 0});
+    SceneObject& panel = rt.CreateObject("panel");
+    panel.AddComponent<ScreenRect>().Stretch();
+    panel.AddComponent<UIImage>();
+    SceneObject& top = rt.CreateObject("top button", &panel.GetTransform());
+    ScreenRect& r = top.AddComponent<ScreenRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 1};
+    r.size = {200, 100};
+    top.AddComponent<UIImage>();
+    Button& button = top.AddComponent<Button>();
+
+    EXPECT_TRUE(ui.IsOverUI({540, 1900})) << "the strip under the notch is the backdrop's";
+    EXPECT_EQ(ui.ButtonAt({100, 1850}), nullptr) << "the button is no longer in the strip";
+    EXPECT_EQ(ui.ButtonAt({100, 1790}), &button) << "it sits just below it";
+}

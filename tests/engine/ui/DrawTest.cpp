@@ -163,3 +163,24 @@ TEST_F(UIDraw, TheRenderStepDrawsIntoTheCanvasItWasGiven) {
     rt.Step(1 / 60.f, true);
     EXPECT_EQ(canvas.Ops().size(), 1u);
 }
+
+TEST_F(UIDraw, AFullScreenBackdropReachesEveryEdgeWhileItsTextKeepsToTheSafeArea) {
+    input.SetSafeArea({0, 0, 60, 40}); // a notch strip at the top, a home bar at the bottom
+    SceneObject& panel = rt.CreateObject("pause panel");
+    panel.AddComponent<ScreenRect>().Stretch();
+    panel.AddComponent<UIImage>().color = Color(0, 0, 0, 0.5f);
+    TextLabel& title = panel.AddComponent<TextLabel>();
+    title.text = "Paused";
+    title.fontSize = 60;
+
+    const auto fills = Drawn(Kind::FillRoundedRect);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].rect.y, 0);
+    EXPECT_FLOAT_EQ(fills[0].rect.height, 960) << "the backdrop runs under both strips";
+    const auto texts = Drawn(Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    // The safe area runs from 40 to 900, its middle at 470; the baseline sits 0.35 of the size below it.
+    const float size = 60 * 860.0f / 1920;
+    EXPECT_FLOAT_EQ(texts[0].style.size, size) << "the safe area's height decides the scale";
+    EXPECT_FLOAT_EQ(texts[0].points[0].y, 470 - 0.35f * size);
+}

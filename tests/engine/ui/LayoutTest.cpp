@@ -83,3 +83,62 @@ TEST(UILayout, ChildrenAreLaidOutInTheirParentAndPlainObjectsPassTheRectOn) {
     ExpectRect(UISystem::LayoutOf(child, {540, 960}), 150, 75, 50, 25);
     ExpectRect(UISystem::LayoutOf(child, {1080, 1920}), 300, 150, 100, 50);
 }
+
+TEST(UILayout, TheSafeAreaIsTheScreenLessItsInsetsAndBadInsetsCountAsNone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        SafeAreaInsets insets;
+        Rect safe;
+    } cases[] = {
+        {"none", {}, {0, 0, 540, 960}},
+        {"a notch and a home bar", {0, 0, 44, 34}, {0, 34, 540, 882}},
+        {"turned: the notch at the left", {44, 20, 0, 21}, {44, 21, 476, 939}},
+        {"negative and NaN", {-10, nan, -5, nan}, {0, 0, 540, 960}},
+        {"wider than the screen", {400, 400, 0, 0}, {400, 0, 0, 960}},
+        {"taller than the screen", {0, 0, 2000, 2000}, {0, 960, 540, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect r = UISystem::SafeRect({540, 960}, c.insets);
+        ExpectRect(r, c.safe.x, c.safe.y, c.safe.width, c.safe.height);
+    }
+}
+
+TEST(UILayout, RootsKeepToTheSafeAreaWhileAFullScreenPanelCoversTheWholeScreen) {
+    // A 1170 x 2532 phone with a notch strip of 141 and a home-bar strip of 102 pixels: the safe area
+    // is 1170 x 2289, so the width decides the scale (1170 / 1080).
+    const Vec2 screen{1170, 2532};
+    const SafeAreaInsets insets{0, 0, 141, 102};
+    const float scale = 1170.0f / 1080;
+    Runtime rt;
+    SceneObject& panel = rt.CreateObject("panel");
+    panel.AddComponent<ScreenRect>().Stretch();
+    SceneObject& corner = rt.CreateObject("corner", &panel.GetTransform());
+    ScreenRect& cr = corner.AddComponent<ScreenRect>();
+    cr.anchorMin = cr.anchorMax = cr.pivot = {0, 1};
+    cr.anchoredPosition = {30, -30};
+    cr.size = {120, 120};
+    SceneObject& label = rt.CreateObject("label", &corner.GetTransform());
+    label.AddComponent<ScreenRect>().Stretch();
+    SceneObject& footer = rt.CreateObject("footer");
+    ScreenRect& fr = footer.AddComponent<ScreenRect>();
+    fr.anchorMin = {0, 0};
+    fr.anchorMax = {1, 0};
+    fr.pivot = {0.5f, 0};
+    fr.size = {0, 100};
+
+    ExpectRect(UISystem::CoverOf(panel, screen, insets), 0, 0, 1170, 2532);
+    ExpectRect(UISystem::LayoutOf(panel, screen, insets), 0, 102, 1170, 2289);
+    const float top = 2532 - 141 - 30 * scale;
+    ExpectRect(UISystem::LayoutOf(corner, screen, insets), 30 * scale, top - 120 * scale, 120 * scale,
+               120 * scale);
+    // Covering a parent that is not full-screen covers just that parent.
+    ExpectRect(UISystem::CoverOf(label, screen, insets), 30 * scale, top - 120 * scale, 120 * scale,
+               120 * scale);
+    // A bar stretched along the bottom sits on the home bar's strip, not under it, and covers no more.
+    ExpectRect(UISystem::LayoutOf(footer, screen, insets), 0, 102, 1170, 100 * scale);
+    ExpectRect(UISystem::CoverOf(footer, screen, insets), 0, 102, 1170, 100 * scale);
+    // No insets: the layout of before, the whole screen.
+    ExpectRect(UISystem::LayoutOf(panel, screen), 0, 0, 1170, 2532);
+}

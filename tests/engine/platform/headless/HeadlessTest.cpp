@@ -17,6 +17,9 @@ TEST(InputScript, RefusesBadScriptsNamingTheEventAndField) {
         {"[]", "must be an object"},
         {R"({"screen": [0, 10]})", "\"screen\""},
         {R"({"touch": 1})", "\"touch\""},
+        {R"({"safeArea": [0, 0, 44, 34]})", "\"safeArea\": must be an object"},
+        {R"({"safeArea": {"top": -1}})", "\"safeArea\" \"top\""},
+        {R"({"safeArea": {"notch": 44}})", "unknown member \"notch\""},
         {R"({"speed": 2})", "unknown member \"speed\""},
         {R"({"events": [{"pointer": "down", "x": 1, "y": 2}]})", "event 0: \"frame\""},
         {R"({"events": [{"frame": 1, "pointer": "tap", "x": 1, "y": 2}]})", "\"pointer\" must be"},
@@ -44,7 +47,8 @@ TEST(InputScript, RefusesBadScriptsNamingTheEventAndField) {
 }
 
 TEST(InputScript, PlaysEventsOnTheirFrames) {
-    InputScript s = InputScript::Parse(R"({"screen": [300, 600], "touch": true, "events": [
+    InputScript s = InputScript::Parse(R"({"screen": [300, 600], "touch": true, "safeArea": {"top": 30},
+      "events": [
         {"frame": 3, "pointer": "up", "x": 5, "y": 6},
         {"frame": 2, "pointer": "down", "world": [1, 2]},
         {"frame": 2, "key": "Left", "down": true},
@@ -61,6 +65,7 @@ TEST(InputScript, PlaysEventsOnTheirFrames) {
     }));
     rt.Step(1 / 60.f);
     EXPECT_EQ(in.ScreenSize(), Vec2(300, 600));
+    EXPECT_EQ(in.SafeArea(), (SafeAreaInsets{0, 0, 30, 0}));
     EXPECT_TRUE(in.IsTouchPlatform());
     EXPECT_FALSE(in.ButtonHeld(0));
     rt.Step(1 / 60.f);
@@ -132,5 +137,44 @@ TEST(Headless, WritesTheStateAndTheLastFrame) {
     EXPECT_EQ(shot.width, 60);
     EXPECT_EQ(shot.height, 40);
     EXPECT_EQ(shot.rgba[2], 255);
+    fs::remove_all(dir);
+}
+
+TEST(Headless, TheScriptsScreenIsTheOneTheFirstSceneIsBuiltForAndTheScreenshotShows) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "numpaths-headless-screen-test";
+    fs::create_directories(dir);
+    struct Case {
+        const char* script;
+        Vec2 screen;
+        SafeAreaInsets insets;
+    } cases[] = {
+        {R"({"screen": [39, 84], "safeArea": {"top": 4, "bottom": 3}})", {39, 84}, {0, 0, 4, 3}},
+        {R"({"events": []})", {60, 40}, {1, 2, 0, 0}}, // the run's own settings hold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Runtime rt;
+        Input& in = rt.AddSystem<Input>();
+        Vec2 builtFor{0};
+        SafeAreaInsets builtInside;
+        rt.SetBuildList({{"Level 1", [&](Runtime&) {
+                              builtFor = in.ScreenSize();
+                              builtInside = in.SafeArea();
+                          }}});
+        rt.LoadScene(0);
+        HeadlessSettings hs;
+        hs.frames = 2;
+        hs.size = {60, 40};
+        hs.safeArea = {1, 2, 0, 0};
+        hs.script = InputScript::Parse(c.script, "s.json");
+        hs.screenshot = (dir / "shot.png").string();
+        ASSERT_TRUE(RunHeadless(rt, in, hs, {}, [](Canvas& canvas) { canvas.Clear({0, 0, 1, 1}); }, {}));
+        EXPECT_EQ(builtFor, c.screen);
+        EXPECT_EQ(builtInside, c.insets);
+        Image shot = CairoCanvas::LoadPng(hs.screenshot);
+        EXPECT_EQ(shot.width, int(c.screen.x));
+        EXPECT_EQ(shot.height, int(c.screen.y));
+    }
     fs::remove_all(dir);
 }
