@@ -1,5 +1,7 @@
 #include "engine/render/Canvas.h"
 
+#include "engine/render/TextMetrics.h"
+
 namespace np {
 
 RecordingCanvas::Op& RecordingCanvas::Add(Kind kind, Color color) {
@@ -8,6 +10,7 @@ RecordingCanvas::Op& RecordingCanvas::Add(Kind kind, Color color) {
     op.alpha = alpha_.back();
     op.color = color;
     op.color.a *= op.alpha;
+    op.source = source_;
     ops_.push_back(std::move(op));
     return ops_.back();
 }
@@ -68,7 +71,7 @@ void RecordingCanvas::DrawText(std::string_view text, Vec2 anchor, const TextSty
 }
 
 Vec2 RecordingCanvas::MeasureText(std::string_view text, const TextStyle& style) {
-    return {0.55f * style.size * float(text.size()), style.size};
+    return {TextWidth(text, style.size, style.bold), style.size};
 }
 
 void RecordingCanvas::DrawImage(const Image& image, const Rect& rect) {

@@ -11,6 +11,7 @@
 //   DrawText(text, anchor, style)       MeasureText(text, style)
 //   DrawImage(image, rect)
 //   PushClip(rect) / PopClip()          PushAlpha(a) / PopAlpha()   (alpha multiplies everything drawn)
+//   SetSource(object)                   who draws the calls that follow (kept by the recording canvas)
 //
 // Lines are drawn with round joins and round caps.
 #include "engine/math/Math.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace np {
+
+class SceneObject;
 
 struct Rect {
     float x = 0, y = 0; // bottom-left corner
@@ -69,6 +72,9 @@ class Canvas {
     virtual void PopClip() = 0;
     virtual void PushAlpha(float alpha) = 0;
     virtual void PopAlpha() = 0;
+    // The scene object whose drawing follows, or none. Backends that paint ignore it; the recording
+    // canvas keeps it with every call, so a check can tell what each shape belongs to.
+    virtual void SetSource(const SceneObject* /*object*/) {}
 };
 
 // What a frame asked to draw, kept as a list: what tests read instead of pixels.
@@ -97,6 +103,8 @@ class RecordingCanvas final : public Canvas {
         std::string text;
         TextStyle style;
         Rect rect;
+        // What drew it (see Canvas::SetSource); good only while that object lives.
+        const SceneObject* source = nullptr;
     };
 
     explicit RecordingCanvas(Vec2 size = {540, 960}) : size_(size) {}
@@ -104,6 +112,7 @@ class RecordingCanvas final : public Canvas {
     void Reset() {
         ops_.clear();
         alpha_.assign(1, 1.0f);
+        source_ = nullptr;
     }
     // The recorded texts, in drawing order.
     std::vector<std::string> Texts() const;
@@ -118,19 +127,21 @@ class RecordingCanvas final : public Canvas {
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
     void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
-    // An estimate (0.55 of the size per character): enough for layout in tests.
+    // The width from the game font's advances (TextMetrics.h), the height the size.
     Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void DrawImage(const Image& image, const Rect& rect) override;
     void PushClip(const Rect& rect) override;
     void PopClip() override;
     void PushAlpha(float alpha) override;
     void PopAlpha() override;
+    void SetSource(const SceneObject* object) override { source_ = object; }
 
   private:
     Op& Add(Kind kind, Color color);
     Vec2 size_;
     std::vector<Op> ops_;
     std::vector<float> alpha_{1.0f};
+    const SceneObject* source_ = nullptr;
 };
 
 } // namespace np

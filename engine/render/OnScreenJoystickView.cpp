@@ -13,6 +13,7 @@ void OnScreenJoystickView::Draw(Canvas& canvas) const {
     const OnScreenJoystick* joystick = GetComponent<OnScreenJoystick>();
     JoystickArea area;
     if (!joystick || !joystick->IsActiveAndEnabled() || !joystick->FindArea(area)) return;
+    canvas.SetSource(&Object());
     canvas.FillCircle(area.centre, area.radius, padColor);
     const float size = std::isfinite(handleSize) ? std::max(handleSize, 0.0f) : 0.0f;
     canvas.FillCircle(area.centre + joystick->HandleOffset() * area.radius, area.radius * size, handleColor);

@@ -66,11 +66,18 @@ void RenderSystem::DrawFrame(Canvas& canvas) {
         });
         // A renderer may disable others while drawing (destruction waits for the end of the frame, so
         // every pointer here is still good): draw only those still on.
-        for (const Item& item : items)
-            if (item.renderer->IsActiveAndEnabled()) item.renderer->Draw(context);
+        for (const Item& item : items) {
+            if (!item.renderer->IsActiveAndEnabled()) continue;
+            canvas.SetSource(&item.renderer->Object());
+            item.renderer->Draw(context);
+        }
+        canvas.SetSource(nullptr);
     }
     std::vector<Overlay> overlays = overlays_;
-    for (const Overlay& o : overlays) o.draw(canvas);
+    for (const Overlay& o : overlays) {
+        o.draw(canvas);
+        canvas.SetSource(nullptr);
+    }
 }
 
 } // namespace np

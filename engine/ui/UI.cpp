@@ -178,6 +178,7 @@ void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea&
     context.sprites = &sprites_;
     if (const Button* b = object.GetComponent<Button>(); b && b->IsActiveAndEnabled())
         context.tint = b->StateTint(IsPressed(*b));
+    canvas.SetSource(&object);
     for (const auto& c : object.Components())
         if (const auto* g = dynamic_cast<const UIGraphic*>(c.get()); g && g->IsActiveAndEnabled())
             g->Draw(canvas, g->FillsCover() ? area.cover : area.content, context);

@@ -183,3 +183,19 @@ TEST(BoxViewPerspective, ShowsTheFacesTurnedTowardTheCamera) {
     ASSERT_EQ(faceY.size(), 2u) << "the top and the front, never the back or the bottom";
     Camera::SetScreenSizeSource(nullptr);
 }
+
+TEST_F(Board, EachCallNamesTheObjectThatDrewIt) {
+    SceneObject& pad = rt.CreateObject("pad");
+    pad.AddComponent<SpriteView>();
+    SceneObject& label = rt.CreateObject("label");
+    label.AddComponent<TextView>().text = "7";
+    RenderSystem::Of(rt).AddOverlay([](Canvas& c) { c.FillCircle({10, 10}, 5, Color::White()); });
+    Draw();
+    ASSERT_EQ(OpsOf(Kind::Text).size(), 1u);
+    EXPECT_EQ(OpsOf(Kind::Text)[0]->source, &label);
+    ASSERT_FALSE(OpsOf(Kind::FillRoundedRect).empty());
+    for (const auto* op : OpsOf(Kind::FillRoundedRect)) EXPECT_EQ(op->source, &pad);
+    ASSERT_EQ(OpsOf(Kind::FillCircle).size(), 1u);
+    EXPECT_EQ(OpsOf(Kind::FillCircle)[0]->source, nullptr) << "an overlay draws as no object";
+    EXPECT_EQ(OpsOf(Kind::Clear)[0]->source, nullptr);
+}

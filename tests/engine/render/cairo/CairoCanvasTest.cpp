@@ -1,5 +1,6 @@
 #include "engine/render/cairo/CairoCanvas.h"
 #include "engine/core/Log.h"
+#include "engine/render/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,22 @@ TEST(CairoCanvas, TextInkLandsAroundTheAnchor) {
     EXPECT_GT(dark, 100);
     EXPECT_EQ(darkLeft, 0) << "centred text stays around x = 100";
     EXPECT_GT(c.MeasureText("88", style).x, 20);
+}
+
+// The layout check measures without a canvas: its table must say what the screen draws, to a pixel.
+TEST(CairoCanvas, TextIsAsWideAsTheMetricsTableSays) {
+    CairoCanvas c(10, 10);
+    TextStyle style;
+    style.size = 50;
+    for (bool bold : {false, true}) {
+        style.bold = bold;
+        for (const char* text : {"Lvl 999", "Next level", "Pick the gate that gives 6",
+                                 "\xc3\xb7"
+                                 "2",
+                                 "x2 -3 +10"})
+            EXPECT_NEAR(c.MeasureText(text, style).x, TextWidth(text, style.size, bold), 1.0f)
+                << text << (bold ? " (bold)" : "");
+    }
 }
 
 TEST(CairoCanvas, PngRoundTripAndUnreadableFiles) {
