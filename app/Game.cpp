@@ -64,16 +64,7 @@ void Game::OpenStore(const std::string& path) {
 }
 
 void Game::AddSystems(np::Runtime& runtime) {
-    runtime.AddSystem<np::Input>();
-    np::UISystem& ui = runtime.AddSystem<np::UISystem>(runtime);
-    ui.SetSpriteDrawer([](np::Canvas& canvas, std::string_view name, const np::Rect& rect, np::Color tint) {
-        const np::SpriteDef* sprite = np::SpriteLibrary::Shared().Find(std::string(name));
-        if (!sprite) return false;
-        np::DrawSprite(canvas, sprite, rect, tint);
-        return true;
-    });
-    // The UI draws over the world, as the render pass's first overlay.
-    np::RenderSystem::Of(runtime).AddOverlay([&ui](np::Canvas& canvas) { ui.Draw(canvas); });
+    np::AddUI(runtime);
 }
 
 void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {

@@ -6,6 +6,8 @@
 // a panel is re-parented or the window is resized.
 #include "engine/ui/UI.h"
 #include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
 
 #include <algorithm>
 
@@ -81,6 +83,19 @@ Color Button::StateTint(bool pressed) const {
 
 UISystem::UISystem(Runtime& runtime) : runtime_(&runtime) {
     InstallHitTest();
+}
+
+UISystem& AddUI(Runtime& runtime) {
+    if (!runtime.GetSystem<Input>()) runtime.AddSystem<Input>();
+    UISystem& ui = runtime.AddSystem<UISystem>(runtime);
+    ui.SetSpriteDrawer([](Canvas& canvas, std::string_view name, const Rect& rect, Color tint) {
+        const SpriteDef* sprite = SpriteLibrary::Shared().Find(std::string(name));
+        if (!sprite) return false;
+        DrawSprite(canvas, sprite, rect, tint);
+        return true;
+    });
+    RenderSystem::Of(runtime).AddOverlay([&ui](Canvas& canvas) { ui.Draw(canvas); });
+    return ui;
 }
 
 float UISystem::LayoutScale(Vec2 safeSize) {

@@ -37,6 +37,7 @@
 //   CoverOf(object, screen, insets)    the rect it covers
 //   SafeRect(screen, insets)           the screen less the insets
 //   LayoutScale(size)                  screen pixels per reference pixel for a safe area of that size
+//   AddUI(runtime)                     the input and the UI as every run has them (see below)
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Canvas.h"
@@ -108,5 +109,10 @@ class UISystem : public FrameSystem {
     bool pointerDown_ = false;
     std::vector<FingerPress> fingerPresses_;
 };
+
+// Adds the input and a UI system to a runtime, as every run of the game has them: images draw their
+// sprites from the shared sprite library (Sprites.h), and the UI draws over the world as the render
+// pass's first overlay.
+UISystem& AddUI(Runtime& runtime);
 
 } // namespace np
