@@ -409,7 +409,7 @@ SceneEntry AssetLibrary::SceneFromFile(std::string file, std::string name) {
         name = file.substr(slash == std::string::npos ? 0 : slash + 1);
         if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
     }
-    return SceneEntry{name, [this, file](Runtime& rt) { BuildSceneFile(rt, file); }};
+    return SceneEntry{name, [this, file](Runtime& rt) { BuildSceneFile(rt, file); }, file};
 }
 
 std::vector<SceneEntry> AssetLibrary::LoadBuildList() {

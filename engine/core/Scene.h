@@ -30,6 +30,8 @@ struct SceneEntry {
     // Creates the scene's objects with their designer fields set. Hooks run only after it returns.
     // It may throw to refuse the scene; the runtime logs the error and the scene stays empty.
     std::function<void(Runtime&)> build;
+    // The designer file it is built from (relative to the assets folder); empty for a scene made by code.
+    std::string file = {};
 };
 
 } // namespace np
