@@ -112,6 +112,7 @@ struct Shot {
     std::string screen;
     np::RecordingCanvas canvas;
     np::Vec2 size;
+    np::SafeAreaInsets insets;
 };
 
 class Player {
@@ -122,6 +123,7 @@ class Player {
         SeedWidestNumbers(isolation.Store());
         np::AddUI(rt_);
         rt_.GetSystem<np::Input>()->SetScreenSize(shape.size);
+        rt_.GetSystem<np::Input>()->SetSafeArea(shape.insets);
         if (!level.text.empty())
             library_.BuildScene(rt_, level.text, level.file);
         else
@@ -141,7 +143,7 @@ class Player {
         Step(0.6f);
     }
     Shot Draw(std::string screen) {
-        Shot shot{std::move(screen), np::RecordingCanvas(shape_.size), shape_.size};
+        Shot shot{std::move(screen), np::RecordingCanvas(shape_.size), shape_.size, shape_.insets};
         np::RenderSystem::Of(rt_).DrawFrame(shot.canvas);
         return shot;
     }
@@ -379,6 +381,8 @@ class Reading {
     const std::vector<Piece>& Pieces() const { return pieces_; }
     const Board& BoardShape() const { return board_; }
     Box Screen() const { return {0, 0, shot_.size.x, shot_.size.y}; }
+    Box Safe() const { return Box::Of(np::UISystem::SafeRect(shot_.size, shot_.insets)); }
+    bool HasInsets() const { return !(shot_.insets == np::SafeAreaInsets{}); }
 
     // Wholly under an image drawn later that is opaque enough to hide it.
     bool Hidden(const Box& b, size_t op) const {
@@ -400,7 +404,7 @@ class Reading {
                 const np::SceneObject& o = tr->Object();
                 const np::UIImage* image = o.GetComponent<np::UIImage>();
                 if (!image || !image->IsActiveAndEnabled() || !DrawnBy(&o)) continue;
-                card = Box::Of(np::UISystem::LayoutOf(o, shot_.size));
+                card = Box::Of(np::UISystem::CoverOf(o, shot_.size, shot_.insets));
                 cardObject = &o;
                 return true;
             }
@@ -450,8 +454,9 @@ class Rules {
         const std::vector<Text>& texts = r.Texts();
         for (size_t i = 0; i < texts.size(); ++i) {
             const Text& t = texts[i];
-            if (!r.Screen().Contains(t.box))
-                Add(LayoutFaultKind::TextOffScreen, Describe(t), "the screen", Pixels(t.box));
+            if (!r.Safe().Contains(t.box))
+                Add(LayoutFaultKind::TextOffScreen, Describe(t), r.HasInsets() ? "the screen's safe area" : "the screen",
+                    Pixels(t.box));
             Box card;
             const np::SceneObject* cardObject = nullptr;
             if (r.CardOf(t, card, cardObject)) {
@@ -492,7 +497,7 @@ class Rules {
             const np::SceneObject& o = b->Object();
             const Drawn* d = r.DrawnBy(&o);
             if (!d) continue; // nothing of it shows (a panel faded out)
-            const Box box = Box::Of(np::UISystem::LayoutOf(o, shape_.size));
+            const Box box = Box::Of(np::UISystem::CoverOf(o, shape_.size, shape_.insets));
             if (r.Hidden(box, d->lastOp)) continue;
             if (std::min(box.Width(), box.Height()) + SLACK < finger) {
                 char detail[64];

@@ -3,7 +3,7 @@
 // (start, tutorial, in-game, shop, pause, win, fail) is drawn through the recording canvas, and the
 // drawing is searched for what a player would see wrong:
 //
-//   TextOffScreen        a text runs outside the screen
+//   TextOffScreen        a text runs outside the screen (its safe area, where the shape has insets)
 //   TextOutsideCard      a text runs outside the card it sits on: the nearest image under it in the UI,
 //                        or, on the board, the sprite of the object that carries it (a gate's label)
 //   TextAcrossBoard      a text without a card of its own lies across the edge of the board
@@ -25,6 +25,7 @@
 //   CheckLayout(registry, assetsRoot, level, shape)  the faults of one level at one shape
 //   CheckBuildList(registry, assetsRoot, shapes)     every level of the build list at every shape
 #include "engine/assets/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 
 #include <string>
@@ -36,10 +37,12 @@ struct LayoutShape {
     std::string name; // "540x960"
     np::Vec2 size;    // pixels
     float pixelsPerMillimetre = 6.3f;
+    np::SafeAreaInsets insets = {}; // what a notch, rounded corners and a home bar take
 };
 
-// A portrait phone at 1.5 and at 3 device pixels to a CSS pixel, a tall phone and the same turned on its
-// side (CSS pixels), a tablet (CSS pixels). A phone's CSS pixel is about 1/160 inch, a tablet's 1/132.
+// A portrait phone at 1.5 and at 3 device pixels to a CSS pixel, a tall phone with a notch and a home
+// bar and the same turned on its side (CSS pixels), a tablet (CSS pixels). A phone's CSS pixel is about
+// 1/160 inch, a tablet's 1/132.
 const std::vector<LayoutShape>& LayoutShapes();
 
 // A scene file's text, and the names it goes by in the faults (`name`) and in load errors (`file`).
