@@ -1,10 +1,17 @@
 // Loading designer files. A file goes through three passes before anything of it exists:
 //   1. parse      the text must be JSON
-//   2. structure  every object's keys, transform and component types are known; ids are unique
+//   2. structure  every object's keys, transform and component types are known; ids are unique; an
+//                 object that is a copy of a template is expanded into the template's checked plans,
+//                 with the copy's overrides laid over them
 //   3. fields     every field is known and its value reads (into a scratch value); every reference
 //                 resolves against the file's own ids, the data assets, the templates and the sprites
 // Only then is the tree built (objects, then components, then every field), so a refused file leaves
 // nothing behind. A template is checked once, when it is first loaded, and then built as often as asked.
+//
+// Inside a file, the objects of a copy are named by the copy's id, "/" and their id in the template
+// ("yellow/start"). A component's fields come in layers: the template's own, whose references are
+// read in the copy's names, then the file's overrides, read in the file's names; a later layer's
+// field replaces an earlier one's.
 #include "engine/assets/AssetLibrary.h"
 
 #include "engine/core/Log.h"
@@ -15,10 +22,17 @@
 namespace np {
 
 namespace detail {
+// One source of a component's fields: a JSON object of the parsed document (or of a template's), and
+// the prefix that the ids of its references are read under.
+struct FieldLayer {
+    const Json* data = nullptr;
+    std::string scope;
+};
+
 struct ComponentPlan {
     const ComponentType* type = nullptr;
     bool enabled = true;
-    const Json* data = nullptr; // the component's object in the parsed document
+    std::vector<FieldLayer> layers; // the component's own fields first, then each override
 };
 
 struct ObjectPlan {
@@ -36,6 +50,7 @@ struct ObjectPlan {
 } // namespace detail
 
 using detail::ComponentPlan;
+using detail::FieldLayer;
 using detail::ObjectPlan;
 
 Template::Template() = default;
@@ -70,6 +85,9 @@ bool IsReservedComponentKey(const std::string& key) {
     return key == "type" || key == "enabled" || key == "fields";
 }
 
+// The separator between a copy's id and the ids inside it.
+constexpr char COPY_SEPARATOR = '/';
+
 // Calls visit(name, value) for every designer field of a component's JSON, in file order: its own keys
 // first, then those of its "fields" object.
 template <class Visit>
@@ -90,6 +108,7 @@ struct LoaderAccess {
         const std::vector<SceneObject*>* objects = nullptr; // null while checking
         const std::vector<std::vector<Component*>>* components = nullptr;
         bool allowObjects = true; // data assets cannot point into a scene
+        std::string scope;        // the prefix of the layer being read (see FieldLayer)
 
         bool Object(const std::string& id, Handle<SceneObject>& out, ReadContext& ctx) override {
             size_t index;
@@ -146,7 +165,7 @@ struct LoaderAccess {
       private:
         bool Find(const std::string& id, size_t& index, ReadContext& ctx) {
             if (!allowObjects) return ctx.Fail("a data asset cannot refer to scene objects");
-            auto it = plan_.ids_.find(id);
+            auto it = plan_.ids_.find(scope.empty() ? id : scope + id);
             if (it == plan_.ids_.end()) return ctx.Fail("no object with id \"" + id + "\" in this file");
             index = it->second;
             return true;
@@ -171,18 +190,55 @@ struct LoaderAccess {
         }
     }
 
+    // The keys an object and an override share: name, tag, layer, active flag and transform. False
+    // when `key` is none of them.
+    static bool ReadObjectKey(const std::string& key, const Json& value, ObjectPlan& p,
+                              const std::string& file) {
+        const std::string where = ObjectLabel(p) + ", field \"" + key + "\"";
+        ReadContext ctx;
+        if (key == "name") {
+            if (!value.is_string()) Refuse(file, where, "expected a text");
+            p.name = value.get<std::string>();
+        } else if (key == "tag") {
+            if (!FieldCodec<std::string>::Read(value, p.tag, ctx)) Refuse(file, where, ctx.error);
+        } else if (key == "layer") {
+            if (!FieldCodec<int32_t>::Read(value, p.layer, ctx)) Refuse(file, where, ctx.error);
+            if (p.layer < 0 || p.layer > 31) Refuse(file, where, "a layer is from 0 to 31");
+        } else if (key == "active") {
+            if (!FieldCodec<bool>::Read(value, p.active, ctx)) Refuse(file, where, ctx.error);
+        } else if (key == "transform") {
+            ReadTransform(value, p, file);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The id first, so that every later message can name the object.
+    static std::string ReadId(const Json& j, const std::string& file) {
+        auto it = j.find("id");
+        if (it == j.end()) return {};
+        if (!it->is_string() || it->get<std::string>().empty())
+            Refuse(file, "an object", "field \"id\": expected a non-empty text, got " + DescribeJson(*it));
+        std::string id = it->get<std::string>();
+        if (id.find(COPY_SEPARATOR) != std::string::npos)
+            Refuse(file, "object \"" + id + "\"",
+                   "an id cannot hold \"/\": it joins a copy's id to the ids inside the copy");
+        return id;
+    }
+
+    static void AddId(Template& plan, const std::string& id, size_t index, const std::string& file) {
+        if (!plan.ids_.emplace(id, index).second)
+            Refuse(file, "object \"" + id + "\"", "the id is used twice in this file");
+    }
+
     static void ReadObject(AssetLibrary& lib, Template& plan, const Json& j, int parent,
                            const std::string& file) {
         ObjectPlan p;
         p.parent = parent;
         if (!j.is_object()) Refuse(file, "an object", "expected a JSON object, got " + DescribeJson(j));
-        // The id and name first, so that every later message can name the object.
-        if (auto it = j.find("id"); it != j.end()) {
-            if (!it->is_string() || it->get<std::string>().empty())
-                Refuse(file, "an object",
-                       "field \"id\": expected a non-empty text, got " + DescribeJson(*it));
-            p.id = it->get<std::string>();
-        }
+        p.id = ReadId(j, file);
+        if (j.contains("template")) return ReadCopy(lib, plan, j, p.id, parent, file);
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) Refuse(file, ObjectLabel(p) + ", field \"name\"", "expected a text");
             p.name = it->get<std::string>();
@@ -196,21 +252,15 @@ struct LoaderAccess {
             const std::string& key = it.key();
             const std::string where = ObjectLabel(p) + ", field \"" + key + "\"";
             if (key == "id" || key == "name") continue;
-            if (key == "tag") {
-                if (!FieldCodec<std::string>::Read(*it, p.tag, ctx)) Refuse(file, where, ctx.error);
-            } else if (key == "layer") {
-                if (!FieldCodec<int32_t>::Read(*it, p.layer, ctx)) Refuse(file, where, ctx.error);
-                if (p.layer < 0 || p.layer > 31) Refuse(file, where, "a layer is from 0 to 31");
-            } else if (key == "active") {
-                if (!FieldCodec<bool>::Read(*it, p.active, ctx)) Refuse(file, where, ctx.error);
-            } else if (key == "transform") {
-                ReadTransform(*it, p, file);
-            } else if (key == "components") {
+            if (ReadObjectKey(key, *it, p, file)) continue;
+            if (key == "components") {
                 if (!it->is_array()) Refuse(file, where, "expected a list of components");
                 components = &*it;
             } else if (key == "children") {
                 if (!it->is_array()) Refuse(file, where, "expected a list of objects");
                 children = &*it;
+            } else if (key == "overrides") {
+                Refuse(file, where, "only a copy of a template (an object with \"template\") has overrides");
             } else {
                 Refuse(file, where, "unknown field");
             }
@@ -232,16 +282,111 @@ struct LoaderAccess {
                         Refuse(file, ObjectLabel(p) + ", component " + cp.type->name + ", field \"enabled\"",
                                ctx.error);
                 }
-                cp.data = &c;
-                p.components.push_back(cp);
+                cp.layers.push_back({&c, {}});
+                p.components.push_back(std::move(cp));
             }
         }
         const size_t index = plan.objects_.size();
-        if (!p.id.empty() && !plan.ids_.emplace(p.id, index).second)
-            Refuse(file, ObjectLabel(p), "the id is used twice in this file");
+        if (!p.id.empty()) AddId(plan, p.id, index, file);
         plan.objects_.push_back(std::move(p));
         if (children)
             for (const Json& child : *children) ReadObject(lib, plan, child, int(index), file);
+    }
+
+    // An object that is a copy of a template: the template's objects, named under the copy's id, with
+    // the copy's own keys laid over the template's root and its overrides over the objects they name.
+    static void ReadCopy(AssetLibrary& lib, Template& plan, const Json& j, const std::string& id, int parent,
+                         const std::string& file) {
+        if (id.empty())
+            Refuse(file, "a copy of a template", "needs an \"id\", which names the objects inside it");
+        const std::string label = "object \"" + id + "\"";
+        const Json& nameJson = j["template"];
+        if (!nameJson.is_string()) Refuse(file, label + ", field \"template\"", "expected a template's name");
+        const std::string name = nameJson.get<std::string>();
+        if (lib.compiling_.count(name))
+            Refuse(file, label + ", field \"template\"", "template \"" + name + "\" holds a copy of itself");
+        std::shared_ptr<const Template> source;
+        try {
+            source = lib.TemplatePlan(name);
+        } catch (const AssetError& e) {
+            Refuse(file, label + ", field \"template\"", "template \"" + name + "\" refused: " + e.what());
+        }
+        if (source->objects_.empty()) Refuse(file, label, "template \"" + name + "\" holds no object");
+        plan.sources_.push_back(source);
+
+        const size_t base = plan.objects_.size();
+        const std::string prefix = id + COPY_SEPARATOR;
+        for (const ObjectPlan& from : source->objects_) {
+            ObjectPlan p = from;
+            if (!p.id.empty()) p.id = prefix + p.id;
+            p.parent = from.parent < 0 ? parent : int(base) + from.parent;
+            for (ComponentPlan& c : p.components)
+                for (FieldLayer& layer : c.layers) layer.scope = prefix + layer.scope;
+            plan.objects_.push_back(std::move(p));
+        }
+        plan.objects_[base].id = id;
+        AddId(plan, id, base, file);
+        for (const auto& [inner, index] : source->ids_) AddId(plan, prefix + inner, base + index, file);
+
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "id" || key == "template") continue;
+            if (ReadObjectKey(key, *it, plan.objects_[base], file)) continue;
+            if (key == "overrides") {
+                ReadOverrides(lib, plan, *source, base, *it, label, file);
+            } else if (key == "components" || key == "children") {
+                Refuse(file, label + ", field \"" + key + "\"",
+                       "a copy takes its components and children from its template; change them under "
+                       "\"overrides\"");
+            } else {
+                Refuse(file, label + ", field \"" + key + "\"", "unknown field");
+            }
+        }
+    }
+
+    // "overrides": {"<id in the template>": {"transform": ..., "<Component type>": {fields}, ...}}
+    static void ReadOverrides(AssetLibrary& lib, Template& plan, const Template& source, size_t base,
+                              const Json& overrides, const std::string& label, const std::string& file) {
+        if (!overrides.is_object())
+            Refuse(file, label + ", field \"overrides\"",
+                   "expected an object of the template's ids, each with what changes");
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            const std::string where = label + ", override \"" + it.key() + "\"";
+            auto found = source.ids_.find(it.key());
+            if (found == source.ids_.end())
+                Refuse(file, where, "template \"" + source.name_ + "\" has no object with this id");
+            if (!it->is_object())
+                Refuse(file, where, "expected an object of object keys and component types");
+            ObjectPlan& target = plan.objects_[base + found->second];
+            for (auto k = it->begin(); k != it->end(); ++k) {
+                if (ReadObjectKey(k.key(), *k, target, file)) continue;
+                ReadComponentOverride(lib, target, k.key(), *k, where, file);
+            }
+        }
+    }
+
+    static void ReadComponentOverride(AssetLibrary& lib, ObjectPlan& target, const std::string& typeName,
+                                      const Json& fields, const std::string& where, const std::string& file) {
+        const std::string here = where + ", " + typeName;
+        if (!lib.registry_->Find(typeName)) Refuse(file, here, "neither an object key nor a component type");
+        ComponentPlan* component = nullptr;
+        int count = 0;
+        for (ComponentPlan& c : target.components)
+            if (c.type->name == typeName && count++ == 0) component = &c;
+        if (count == 0) Refuse(file, here, ObjectLabel(target) + " has no component " + typeName);
+        if (count > 1)
+            Refuse(file, here,
+                   ObjectLabel(target) + " has " + std::to_string(count) + " components " + typeName +
+                       "; an override cannot tell them apart");
+        if (!fields.is_object()) Refuse(file, here, "expected an object of fields");
+        if (fields.contains("type"))
+            Refuse(file, here + ", field \"type\"", "a field called \"type\" goes under \"fields\"");
+        if (auto en = fields.find("enabled"); en != fields.end()) {
+            ReadContext ctx;
+            if (!FieldCodec<bool>::Read(*en, component->enabled, ctx))
+                Refuse(file, here + ", field \"enabled\"", ctx.error);
+        }
+        component->layers.push_back({&fields, {}});
     }
 
     static void CheckFields(AssetLibrary& lib, Template& plan) {
@@ -252,19 +397,23 @@ struct LoaderAccess {
         ctx.checkOnly = true;
         for (const ObjectPlan& p : plan.objects_) {
             for (const ComponentPlan& c : p.components) {
-                if (auto nested = c.data->find("fields"); nested != c.data->end()) {
-                    if (!nested->is_object())
-                        Refuse(plan.file_, FieldLabel(p, c, "fields", ""), "expected an object of fields");
-                    for (auto it = nested->begin(); it != nested->end(); ++it)
-                        if (!IsReservedComponentKey(it.key()) && c.data->contains(it.key()))
-                            Refuse(plan.file_, FieldLabel(p, c, it.key(), ""), "given twice");
+                for (const FieldLayer& layer : c.layers) {
+                    resolver.scope = layer.scope;
+                    if (auto nested = layer.data->find("fields"); nested != layer.data->end()) {
+                        if (!nested->is_object())
+                            Refuse(plan.file_, FieldLabel(p, c, "fields", ""),
+                                   "expected an object of fields");
+                        for (auto it = nested->begin(); it != nested->end(); ++it)
+                            if (!IsReservedComponentKey(it.key()) && layer.data->contains(it.key()))
+                                Refuse(plan.file_, FieldLabel(p, c, it.key(), ""), "given twice");
+                    }
+                    ForEachField(*layer.data, [&](const std::string& name, const Json& value) {
+                        const FieldInfo* f = c.type->fields.Find(name);
+                        if (!f) Refuse(plan.file_, FieldLabel(p, c, name, ""), "unknown field");
+                        if (!f->access->Check(value, ctx))
+                            Refuse(plan.file_, FieldLabel(p, c, name, ctx.where), ctx.error);
+                    });
                 }
-                ForEachField(*c.data, [&](const std::string& name, const Json& value) {
-                    const FieldInfo* f = c.type->fields.Find(name);
-                    if (!f) Refuse(plan.file_, FieldLabel(p, c, name, ""), "unknown field");
-                    if (!f->access->Check(value, ctx))
-                        Refuse(plan.file_, FieldLabel(p, c, name, ctx.where), ctx.error);
-                });
             }
         }
     }
@@ -377,12 +526,15 @@ SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
         for (size_t k = 0; k < p.components.size(); ++k) {
             const ComponentPlan& c = p.components[k];
             void* self = c.type->self(*components[i][k]);
-            ForEachField(*c.data, [&](const std::string& name, const Json& value) {
-                const FieldInfo* f = c.type->fields.Find(name);
-                // Checked before the build, so this only fails if a data asset changed in between.
-                if (f && !f->access->Read(self, value, ctx))
-                    Log::Error(plan.file_ + ": " + FieldLabel(p, c, name, ctx.where) + ": " + ctx.error);
-            });
+            for (const FieldLayer& layer : c.layers) {
+                resolver.scope = layer.scope;
+                ForEachField(*layer.data, [&](const std::string& name, const Json& value) {
+                    const FieldInfo* f = c.type->fields.Find(name);
+                    // Checked before the build, so this only fails if a data asset changed in between.
+                    if (f && !f->access->Read(self, value, ctx))
+                        Log::Error(plan.file_ + ": " + FieldLabel(p, c, name, ctx.where) + ": " + ctx.error);
+                });
+            }
         }
     }
     return objects.empty() ? nullptr : objects.front();
@@ -465,22 +617,30 @@ std::vector<SceneEntry> AssetLibrary::LoadBuildList() {
 // ---- Templates and copies -----------------------------------------------------------------------
 
 TemplateRef AssetLibrary::LoadTemplate(const std::string& name) {
-    if (auto it = templates_.find(name); it != templates_.end()) return TemplateRef(it->second);
+    return TemplateRef(TemplatePlan(name));
+}
+
+std::shared_ptr<Template> AssetLibrary::TemplatePlan(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
     if (!IsSafeAssetName(name)) throw AssetError("template name \"" + name + "\" is not a safe file name");
     const std::string file = "templates/" + name + ".json";
     const std::string text = ReadFile(file);
     // Listed before it is checked, so that a template that refers to itself finds itself.
     auto placeholder = std::make_shared<Template>();
     templates_[name] = placeholder;
+    // While it is checked, a copy of it inside itself would never end: ReadCopy refuses one.
+    compiling_.insert(name);
     try {
         std::shared_ptr<Template> plan = Compile(text, file, true);
         *placeholder = std::move(*plan);
         placeholder->name_ = name;
     } catch (...) {
+        compiling_.erase(name);
         templates_.erase(name);
         throw;
     }
-    return TemplateRef(placeholder);
+    compiling_.erase(name);
+    return placeholder;
 }
 
 TemplateRef AssetLibrary::TemplateFromText(std::string_view text, std::string name) {

@@ -8,6 +8,9 @@
 //   - objects are built with every designer field set before any hook runs (the runtime's open build);
 //   - a template copy, or a copy of a live object, has its references inside the copied tree turned to
 //     the copies, while references out of it stay;
+//   - a scene (or a template) may hold copies of templates among its objects: {"id": "yellow",
+//     "template": "route", "overrides": {"start": {"transform": ...}}}; the objects inside a copy are
+//     named "yellow/start" by the file's references, and the copy is checked whole with the file;
 //   - a data asset is loaded once, on its first reference, and shared by every reference after that.
 //
 // A component's designer fields are the keys of its JSON object beside "type" and "enabled"; a field
@@ -67,6 +70,7 @@ class Template {
     std::string file_;
     AssetLibrary* library_ = nullptr;
     std::shared_ptr<Json> document_;
+    std::vector<std::shared_ptr<const Template>> sources_; // templates copied into this file
     std::vector<detail::ObjectPlan> objects_;
     std::map<std::string, size_t, std::less<>> ids_;
 };
@@ -129,6 +133,7 @@ class AssetLibrary {
   private:
     friend struct LoaderAccess;
     std::shared_ptr<Template> Compile(std::string_view text, std::string file, bool singleTree);
+    std::shared_ptr<Template> TemplatePlan(const std::string& name);
     SceneObject* Build(const Template& plan, Transform* parent);
     std::string ReadFile(const std::string& file) const;
     std::string AssetFile(const std::string& name) const;
@@ -140,6 +145,7 @@ class AssetLibrary {
     std::map<std::string, std::string, std::less<>> assetFiles_; // from build.json
     std::set<std::string, std::less<>> loadingAssets_;
     std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
+    std::set<std::string, std::less<>> compiling_; // templates being checked right now
     std::function<bool(std::string_view)> spriteExists_;
     AssetLibrary* previous_ = nullptr;
 };

@@ -236,6 +236,59 @@ const Refusal REFUSALS[] = {
     {"missing sprite",
      R"({"objects": [{"id": "a", "components": [{"type": "Pad", "icon": {"sprite": "moon"}}]}]})",
      "field \"icon\": no sprite \"moon\" in sprites.json"},
+    // Copies of templates inside a file
+    {"copy without an id", R"({"objects": [{"template": "route"}]})",
+     "test.json: a copy of a template: needs an \"id\""},
+    {"copy of a missing template", R"({"objects": [{"id": "a", "template": "nowhere"}]})",
+     "test.json: object \"a\", field \"template\": template \"nowhere\" refused: templates/nowhere.json: "
+     "cannot be read"},
+    {"copy of a refused template", R"({"objects": [{"id": "a", "template": "broken"}]})",
+     "object \"a\", field \"template\": template \"broken\" refused: templates/broken.json: object \"x\", "
+     "component Pad, field \"startValue\": expected an integer"},
+    {"template name not a text", R"({"objects": [{"id": "a", "template": 3}]})",
+     "object \"a\", field \"template\": expected a template's name"},
+    {"template that holds itself", R"({"objects": [{"id": "a", "template": "itself"}]})",
+     "templates/itself.json: object \"again\", field \"template\": template \"itself\" holds a copy of "
+     "itself"},
+    {"copy with components", R"({"objects": [{"id": "a", "template": "route", "components": []}]})",
+     "object \"a\", field \"components\": a copy takes its components and children from its template"},
+    {"copy with an unknown key", R"({"objects": [{"id": "a", "template": "route", "colour": 1}]})",
+     "object \"a\", field \"colour\": unknown field"},
+    {"overrides on a plain object", R"({"objects": [{"id": "a", "overrides": {}}]})",
+     "object \"a\", field \"overrides\": only a copy of a template"},
+    {"override of a missing object",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"middle": {"active": false}}}]})",
+     "object \"a\", override \"middle\": template \"route\" has no object with this id"},
+    {"override of an unknown component",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"end": {"Nope": {}}}}]})",
+     "object \"a\", override \"end\", Nope: neither an object key nor a component type"},
+    {"override of a component the object lacks",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"end": {"Pad": {"startValue": 2}}}}]})",
+     "object \"a\", override \"end\", Pad: object \"a/end\" has no component Pad"},
+    {"override of one of two alike components",
+     R"({"objects": [{"id": "a", "template": "twice", "overrides": {"twice": {"Mover": {"value": 2}}}}]})",
+     "object \"a\", override \"twice\", Mover: object \"a\" has 2 components Mover; an override cannot "
+     "tell them apart"},
+    {"override of an unknown field",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"start": {"Mover": {"valu": 2}}}}]})",
+     "test.json: object \"a/start\", component Mover, field \"valu\": unknown field"},
+    {"override of the wrong type",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"start": {"Mover": {"value": "x"}}}}]})",
+     "object \"a/start\", component Mover, field \"value\": expected an integer, got \"x\""},
+    {"override transform",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"end": {"transform": {"position": 1}}}}]})",
+     "object \"a/end\", field \"transform.position\": expected a list of 3 numbers"},
+    {"override reference to the template's own name",
+     R"({"objects": [{"id": "a", "template": "route", "overrides": {"route": {"Pad": {"target": {"ref": "end"}}}}}]})",
+     "object \"a\", component Pad, field \"target\": no object with id \"end\" in this file"},
+    {"reference to a missing object of a copy",
+     R"({"objects": [{"id": "a", "template": "route"},
+                     {"id": "b", "components": [{"type": "Pad", "target": {"ref": "a/middle"}}]}]})",
+     "object \"b\", component Pad, field \"target\": no object with id \"a/middle\" in this file"},
+    {"id that holds the separator", R"({"objects": [{"id": "a/b"}]})",
+     "object \"a/b\": an id cannot hold \"/\""},
+    {"copy id used twice", R"({"objects": [{"id": "a"}, {"id": "a", "template": "route"}]})",
+     "object \"a\": the id is used twice"},
 };
 
 class RefusedFile : public SceneLoad, public ::testing::WithParamInterface<Refusal> {};
@@ -325,6 +378,97 @@ TEST_F(SceneLoad, ALiveCopyRemapsReferencesInsideItsTreeAndKeepsThoseOutside) {
     EXPECT_FALSE(leaf.ActiveSelf());
     EXPECT_EQ(copy->GetTransform().LocalPosition(), Vec3(4, 0, 0));
     EXPECT_TRUE(pad->createdWithTarget);
+}
+
+// ---- Copies of templates inside a file ----------------------------------------------------------------
+
+TEST_F(SceneLoad, ACopyInASceneIsTheTemplateWithItsOverridesAndTheSceneReachesInsideIt) {
+    Load(R"({"objects": [
+        {"id": "outside", "name": "Outside", "components": [{"type": "Mover", "value": 9}]},
+        {"id": "yellow", "template": "route", "name": "Yellow", "transform": {"position": [1, 0, 0]},
+         "overrides": {
+           "end": {"transform": {"position": [0, 0.1, 5]}, "Mover": {"value": 7}},
+           "route": {"Pad": {"label": "changed", "spring": {"turns": 8},
+                             "mover": {"ref": "outside", "component": "Mover"}}}}},
+        {"id": "red", "template": "route", "active": false},
+        {"id": "watcher", "name": "Watcher",
+         "components": [{"type": "Pad", "target": {"ref": "yellow/end"}, "mover": {"ref": "red/start"}}]}]})");
+
+    SceneObject* yellow = rt.FindObject("Yellow");
+    ASSERT_NE(yellow, nullptr) << "the copy's own name replaces the template root's";
+    EXPECT_EQ(yellow->GetTransform().LocalPosition(), Vec3(1, 0, 0));
+    ASSERT_EQ(yellow->GetTransform().ChildCount(), 2u);
+    SceneObject& start = yellow->GetTransform().Child(0)->Object();
+    SceneObject& end = yellow->GetTransform().Child(1)->Object();
+    EXPECT_EQ(end.GetTransform().LocalPosition(), Vec3(0, 0.1f, 5));
+    EXPECT_EQ(end.GetTransform().LocalScale(), Vec3(2)) << "an override of the position keeps the scale";
+    EXPECT_EQ(end.GetComponent<Mover>()->value, 7);
+    EXPECT_EQ(start.GetComponent<Mover>()->value, 1) << "what is not overridden is the template's";
+
+    Pad* pad = yellow->GetComponent<Pad>();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->label, "changed");
+    EXPECT_EQ(pad->startValue, 1);
+    EXPECT_EQ(pad->values, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(pad->spring.turns, 8);
+    EXPECT_EQ(pad->spring.stiffness, 2) << "an override of a record changes the members it names";
+    EXPECT_EQ(pad->target.Get(), &end) << "the template's references point into its own copy";
+    EXPECT_EQ(pad->onClick.calls.at(0).target.Get(), end.GetComponent<Mover>());
+    EXPECT_EQ(pad->mover.Get(), Find<Mover>("Outside")) << "an override's reference is read in the scene";
+    EXPECT_EQ(start.GetComponent<Mover>()->home.Get(), pad);
+    EXPECT_TRUE(pad->createdWithTarget);
+
+    // The second copy is whole and separate, with the template's values.
+    Pad* watcher = Find<Pad>("Watcher");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->target.Get(), &end);
+    Mover* redStart = watcher->mover.Get();
+    ASSERT_NE(redStart, nullptr);
+    EXPECT_NE(redStart, start.GetComponent<Mover>());
+    const Transform* red = redStart->GetTransform().Parent();
+    ASSERT_NE(red, nullptr);
+    EXPECT_FALSE(red->Object().ActiveSelf());
+    EXPECT_EQ(red->Object().name, "Route");
+    EXPECT_EQ(red->Object().GetComponent<Pad>()->label, "from the template");
+    EXPECT_EQ(red->Object().GetComponent<Pad>()->mover.Get(), redStart);
+}
+
+TEST_F(SceneLoad, ACopyInsideATemplateNestsAndTheOuterOverrideWins) {
+    Load(R"({"objects": [
+        {"id": "p", "template": "pair",
+         "overrides": {"left/end": {"Mover": {"value": 6}}, "right": {"name": "Moved right"}}},
+        {"id": "watcher", "name": "Watcher",
+         "components": [{"type": "Pad", "target": {"ref": "p/right/end"}, "mover": {"ref": "p/left/start"}}]}]})");
+    SceneObject* pair = rt.FindObject("Pair");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_EQ(pair->GetTransform().ChildCount(), 2u);
+    SceneObject& left = pair->GetTransform().Child(0)->Object();
+    SceneObject& right = pair->GetTransform().Child(1)->Object();
+    EXPECT_EQ(left.name, "Left");
+    EXPECT_EQ(right.name, "Moved right");
+    EXPECT_EQ(right.GetTransform().LocalPosition(), Vec3(3, 0, 0));
+    SceneObject& leftEnd = left.GetTransform().Child(1)->Object();
+    EXPECT_EQ(leftEnd.GetComponent<Mover>()->value, 6) << "the scene's override is laid over the template's";
+    EXPECT_EQ(left.GetTransform().Child(0)->Object().GetComponent<Mover>()->value, 4);
+    EXPECT_EQ(left.GetComponent<Pad>()->target.Get(), &leftEnd);
+    Pad* watcher = Find<Pad>("Watcher");
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_EQ(watcher->target.Get(), &right.GetTransform().Child(1)->Object());
+    EXPECT_EQ(watcher->mover.Get(), left.GetTransform().Child(0)->Object().GetComponent<Mover>());
+}
+
+TEST_F(SceneLoad, ATemplateHoldingCopiesIsCopiedAtRunTimeWithItsReferencesInside) {
+    TemplateRef pair = lib->LoadTemplate("pair");
+    ASSERT_TRUE(pair);
+    SceneObject* first = Instantiate(pair);
+    SceneObject* second = Instantiate(pair);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (SceneObject* copy : {first, second}) {
+        SceneObject& left = copy->GetTransform().Child(0)->Object();
+        EXPECT_EQ(left.GetComponent<Pad>()->target.Get(), &left.GetTransform().Child(1)->Object());
+        EXPECT_EQ(left.GetTransform().Child(1)->Object().GetComponent<Mover>()->value, 5);
+    }
 }
 
 // ---- Floats ----------------------------------------------------------------------------------------
