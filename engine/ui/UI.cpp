@@ -262,10 +262,26 @@ bool UISystem::IsPressed(const Button& button) const {
     return false;
 }
 
+int UISystem::AddClickListener(ClickListener listener) {
+    clickListeners_.emplace_back(nextClickListener_, std::move(listener));
+    return nextClickListener_++;
+}
+
+void UISystem::RemoveClickListener(int id) {
+    clickListeners_.erase(std::remove_if(clickListeners_.begin(), clickListeners_.end(),
+                                         [id](const auto& l) { return l.first == id; }),
+                          clickListeners_.end());
+}
+
 void UISystem::Release(const Handle<Button>& pressed, Vec2 point) {
     Button* button = pressed.Get();
     if (!button || ButtonAt(point) != button) return;
-    if (button->interactable && button->IsActiveAndEnabled()) button->Click();
+    if (!button->interactable || !button->IsActiveAndEnabled()) return;
+    // A listener may remove listeners (its own component going away): walk the list as it was.
+    const std::vector<std::pair<int, ClickListener>> listeners = clickListeners_;
+    for (const auto& l : listeners)
+        if (l.second && pressed.Get()) l.second(*button);
+    if (pressed.Get()) button->Click();
 }
 
 void UISystem::PointerEvents() {

@@ -33,6 +33,8 @@
 //   IsFingerOverUI(fingerId)           the hit test for a finger that is down
 //   ButtonAt(point)                    the button that a press at this point goes to
 //   IsPressed(button)                  a press that began on it is still held
+//   AddClickListener(listener)         told of every button a press clicks, just before its bound
+//   RemoveClickListener(id)            operations run (the game's button sound)
 //   LayoutOf(object, screen, insets)   an object's rect in screen pixels (where it is laid out)
 //   CoverOf(object, screen, insets)    the rect it covers
 //   SafeRect(screen, insets)           the screen less the insets
@@ -44,6 +46,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UIGraphic.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace np {
@@ -70,6 +74,10 @@ class UISystem : public FrameSystem {
     bool IsFingerOverUI(int fingerId) const;
     Button* ButtonAt(Vec2 point) const;
     bool IsPressed(const Button& button) const;
+
+    using ClickListener = std::function<void(Button&)>;
+    int AddClickListener(ClickListener listener);
+    void RemoveClickListener(int id);
 
     static Rect LayoutOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets = {});
     static Rect CoverOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets = {});
@@ -108,6 +116,8 @@ class UISystem : public FrameSystem {
     Handle<Button> pointerPress_;
     bool pointerDown_ = false;
     std::vector<FingerPress> fingerPresses_;
+    std::vector<std::pair<int, ClickListener>> clickListeners_;
+    int nextClickListener_ = 1;
 };
 
 // Adds the input and a UI system to a runtime, as every run of the game has them: images draw their

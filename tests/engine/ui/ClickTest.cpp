@@ -261,3 +261,26 @@ TEST_F(UIClicks, InsideTheInsetsAFullScreenBackdropStillTakesThePressAndButtonsM
     EXPECT_EQ(ui.ButtonAt({100, 1850}), nullptr) << "the button is no longer in the strip";
     EXPECT_EQ(ui.ButtonAt({100, 1790}), &button) << "it sits just below it";
 }
+
+TEST_F(UIClicks, ListenersHearEachPressedClickBeforeTheButtonsOwnCalls) {
+    Button& b = MakeButton();
+    std::vector<std::string> heard;
+    b.AddClick([&] { heard.push_back("own"); });
+    const int id = ui.AddClickListener([&](Button& clicked) {
+        EXPECT_EQ(&clicked, &b);
+        heard.push_back("listener");
+    });
+    Press(ON);
+    Release(ON);
+    b.Click(); // a click from code is not a press: listeners hear only the player
+    EXPECT_EQ(heard, (std::vector<std::string>{"listener", "own", "own"}));
+    b.interactable = false;
+    Press(ON);
+    Release(ON);
+    EXPECT_EQ(heard.size(), 3u) << "a button that does not click is not heard";
+    b.interactable = true;
+    ui.RemoveClickListener(id);
+    Press(ON);
+    Release(ON);
+    EXPECT_EQ(heard.size(), 4u);
+}
