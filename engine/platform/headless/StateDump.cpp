@@ -1,5 +1,6 @@
 #include "engine/platform/headless/StateDump.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 
 namespace np {
@@ -28,6 +29,10 @@ json DumpState(const Runtime& runtime, const StateSources& sources) {
     out["objects"] = std::move(objects);
     out["prefs"] = sources.prefs ? sources.prefs() : json::object();
     out["analytics"] = sources.analytics ? sources.analytics() : json::array();
+    json audio = json::array();
+    if (const Audio* a = runtime.GetSystem<Audio>())
+        for (const Audio::Played& p : a->History()) audio.push_back({{"frame", p.frame}, {"cue", p.sound}});
+    out["audio"] = std::move(audio);
     json log = json::array();
     for (const LogEntry& e : Log::Entries())
         log.push_back({{"level", LogLevelName(e.level)}, {"text", e.message}});

@@ -9,6 +9,7 @@
 //                   components: { Type: { field: value } } } ]
 //   prefs       { key: value } of the preference store
 //   analytics   [ { status, name } ] of the run
+//   audio       [ { frame, cue } ]: the sounds played, oldest first (the newest Audio::HISTORY)
 //   log         [ { level, text } ]
 #include "engine/core/Runtime.h"
 

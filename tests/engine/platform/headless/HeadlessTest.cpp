@@ -122,7 +122,7 @@ TEST(Headless, WritesTheStateAndTheLastFrame) {
 
     std::ifstream f(hs.state);
     nlohmann::json state = nlohmann::json::parse(f);
-    for (const char* key : {"frame", "scene", "objects", "prefs", "analytics", "log"})
+    for (const char* key : {"frame", "scene", "objects", "prefs", "analytics", "audio", "log"})
         EXPECT_TRUE(state.contains(key)) << key;
     EXPECT_EQ(state["frame"], 5);
     EXPECT_EQ(state["scene"]["name"], "Level 1");
