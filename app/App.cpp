@@ -1,10 +1,12 @@
 #include "app/App.h"
 
 #include "app/Game.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/desktop/DesktopWindow.h"
+#include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/headless/Headless.h"
 #include "engine/render/RenderSystem.h"
 
@@ -19,9 +21,10 @@ const char* Usage() {
            "  (no option)          the game in a window, from the start-up scene\n"
            "  --headless           the same frame loop without a window, 1/60 s per frame\n"
            "  --frames N           stop after N frames (headless default: 600)\n"
-           "  --input FILE         headless: play an input script (see the README)\n"
+           "  --input FILE         play an input script (see the README); in a window, at its size\n"
            "  --screenshot FILE    headless: write the last frame as PNG\n"
            "  --state FILE         headless: write the state at the end as JSON\n"
+           "  --audio-out FILE     headless: write the run's sound as WAV (48 kHz, mono)\n"
            "  --prefs PATH         keep the preference store in PATH\n"
            "  --scene N            start at build index N\n"
            "  --size WxH           the view's size in pixels (default 540x960)\n"
@@ -95,14 +98,16 @@ Options ParseArguments(const std::vector<std::string>& args) {
             text(o.screenshot);
         } else if (a == "--state") {
             text(o.state);
+        } else if (a == "--audio-out") {
+            text(o.audioOut);
         } else if (a == "--prefs") {
             text(o.prefs);
         } else {
             o.error = "unknown option \"" + a + "\"";
         }
     }
-    if (o.error.empty() && !o.headless && (!o.input.empty() || !o.screenshot.empty() || !o.state.empty()))
-        o.error = "--input, --screenshot and --state need --headless";
+    if (o.error.empty() && !o.headless && (!o.screenshot.empty() || !o.state.empty() || !o.audioOut.empty()))
+        o.error = "--screenshot, --state and --audio-out need --headless";
     return o;
 }
 
@@ -147,18 +152,33 @@ int Run(const Options& options) {
         hs.frames = options.frames >= 0 ? options.frames : hs.frames;
         hs.screenshot = options.screenshot;
         hs.state = options.state;
+        hs.audioOut = options.audioOut;
         hs.size = {float(options.width), float(options.height)};
         hs.script = std::move(script);
         return np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, game.StateSources()) ? 0 : 1;
     }
 
+    np::WindowSettings ws{"numpaths", options.width, options.height};
+    if (script) {
+        // The script's points are pixels of the screen it was made on.
+        if (script->screen) {
+            ws.width = int(script->screen->x);
+            ws.height = int(script->screen->y);
+        }
+        ws.scripted = true;
+        input.SetFeeder(np::ScriptPlayer(*script, WorldToScreen(runtime)));
+    }
     np::DesktopWindow window;
-    if (!window.Open({"numpaths", options.width, options.height})) {
+    if (!window.Open(ws)) {
         std::fprintf(stderr, "numpaths: no window could be opened; --headless runs without one\n");
         return 1;
     }
+    np::Audio& audio = np::Audio::Of(runtime);
+    audio.OpenDevice(std::make_unique<np::SdlAudioDevice>()); // no sound card: a silent game
     int frame = 0;
     window.Run(runtime, input, draw, [&] { return options.frames < 0 || frame++ < options.frames; });
+    audio.CloseDevice(); // before the window shuts SDL down
+    input.SetFeeder({});
     return 0;
 }
 

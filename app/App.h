@@ -9,9 +9,10 @@ namespace app {
 struct Options {
     bool headless = false;
     int frames = -1;        // frames to run; -1: until the window closes (headless: 600)
-    std::string input;      // headless: an input script to play
+    std::string input;      // an input script to play (in the window too)
     std::string screenshot; // headless: PNG of the last frame
     std::string state;      // headless: JSON state at the end
+    std::string audioOut;   // headless: WAV of the run's sound
     std::string prefs;      // the preference store's file; empty: the user's data folder
     int scene = -1;         // build index to start at; -1: the start-up scene
     int width = 540, height = 960;

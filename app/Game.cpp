@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -65,6 +67,8 @@ void Game::OpenStore(const std::string& path) {
 
 void Game::AddSystems(np::Runtime& runtime) {
     np::AddUI(runtime);
+    np::Audio::Of(runtime);
+    np::Haptics::Of(runtime);
 }
 
 void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
@@ -73,6 +77,13 @@ void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
         std::stringstream text;
         text << sprites.rdbuf();
         np::SpriteLibrary::Shared().Load(text.str(), root + "/sprites.json", root, &LoadPlatformPng);
+    }
+    // Every sound is made now, from its recipe: a cue never waits for one to be made.
+    std::ifstream sounds(root + "/sounds.json", std::ios::binary);
+    if (sounds) {
+        std::stringstream text;
+        text << sounds.rdbuf();
+        np::Audio::Of(runtime).LoadSounds(text.str(), root + "/sounds.json");
     }
     assets = std::make_unique<np::AssetLibrary>(registry, root);
     assets->SetSpriteCheck(

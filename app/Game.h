@@ -26,10 +26,10 @@ class Game {
     // Opens the preference store (a path, or the user's data folder when empty) and makes it the
     // game's. A file that cannot be used leaves the run on a memory store, with the reason logged.
     void OpenStore(const std::string& path);
-    // Reads the sprite list and the build list. Throws np::AssetError or std::runtime_error naming the
-    // file and what is wrong. The runtime must go before this Game does.
+    // Reads the sprite list, the sounds (making each one) and the build list. Throws np::AssetError or
+    // std::runtime_error naming the file and what is wrong. The runtime must go before this Game does.
     void LoadAssets(np::Runtime& runtime, const std::string& root);
-    // Adds the systems every run has (input, UI, rendering) to a runtime.
+    // Adds the systems every run has (input, audio, haptics, UI, rendering) to a runtime.
     static void AddSystems(np::Runtime& runtime);
 
     // What the headless state dump reads: component fields by registered type, the store, analytics.

@@ -7,7 +7,7 @@ using app::ParseArguments;
 TEST(CommandLine, ReadsEveryFlag) {
     app::Options o = ParseArguments({"--headless", "--frames", "120", "--input", "s.json", "--screenshot",
                                      "a.png", "--state", "s.out.json", "--prefs", "/tmp/p.db", "--scene", "3",
-                                     "--size", "300x500", "--designer"});
+                                     "--size", "300x500", "--designer", "--audio-out", "run.wav"});
     ASSERT_EQ(o.error, "");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
@@ -19,6 +19,9 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 300);
     EXPECT_EQ(o.height, 500);
     EXPECT_TRUE(o.designer);
+    EXPECT_EQ(o.audioOut, "run.wav");
+    // A script plays in the window too.
+    EXPECT_EQ(ParseArguments({"--input", "s.json", "--frames", "60"}).error, "");
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithAReason) {
@@ -35,6 +38,8 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
         {{"--input", "--headless"}, "--input needs a value"},
         {{"--fast"}, "unknown option \"--fast\""},
         {{"--state", "x.json"}, "need --headless"},
+        {{"--audio-out", "x.wav"}, "need --headless"},
+        {{"--headless", "--audio-out"}, "--audio-out needs a value"},
     };
     for (const Case& c : cases) {
         app::Options o = ParseArguments(c.args);

@@ -144,10 +144,9 @@ void DesktopWindow::Pump(Input& input, bool& quit) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl_->window, &ww, &wh);
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit = true;
+        if (settings_.scripted) continue;
         switch (e.type) {
-        case SDL_QUIT:
-            quit = true;
-            break;
         case SDL_MOUSEMOTION:
             input.SetPointerPosition(ToCanvas(float(e.motion.x), float(e.motion.y)));
             break;

@@ -17,6 +17,9 @@ struct WindowSettings {
     std::string title = "numpaths";
     int width = 540; // the window's size when it opens
     int height = 960;
+    // An input script plays (the runtime's input has a feeder): the window's own mouse, touches and
+    // keys are not fed, so a person at the window cannot change the run.
+    bool scripted = false;
 };
 
 class DesktopWindow {

@@ -1,5 +1,7 @@
 #include "engine/platform/headless/Headless.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
@@ -18,10 +20,27 @@ bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& setting
         ApplyScreen(*settings.script, input);
         input.SetFeeder(ScriptPlayer(*settings.script, project));
     }
-    for (int i = 0; i < settings.frames; ++i) runtime.Step(HeadlessSettings::FRAME_TIME);
+    RecordingDevice* recorder = nullptr;
+    if (!settings.audioOut.empty()) {
+        auto device = std::make_unique<RecordingDevice>();
+        recorder = device.get();
+        if (!Audio::Of(runtime).OpenDevice(std::move(device))) recorder = nullptr;
+    }
+    constexpr int samplesPerFrame = Audio::SAMPLE_RATE / 60;
+    for (int i = 0; i < settings.frames; ++i) {
+        runtime.Step(HeadlessSettings::FRAME_TIME);
+        if (recorder) recorder->Pump(samplesPerFrame);
+    }
     input.SetFeeder({});
 
     bool ok = true;
+    if (recorder) {
+        Audio& audio = Audio::Of(runtime);
+        const int tail = int(SoundBank::LONGEST * Audio::SAMPLE_RATE) / samplesPerFrame;
+        for (int i = 0; i < tail && audio.GetMixer().ActiveVoices() > 0; ++i) recorder->Pump(samplesPerFrame);
+        ok &= WriteWav(settings.audioOut, recorder->Samples(), Audio::SAMPLE_RATE);
+        audio.CloseDevice();
+    }
     if (!settings.screenshot.empty()) {
         const Vec2 size = input.ScreenSize(); // the script's, when it names one
         CairoCanvas canvas(int(size.x), int(size.y));

@@ -1,10 +1,15 @@
 #include "engine/platform/headless/Headless.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 using namespace np;
 
@@ -176,5 +181,71 @@ TEST(Headless, TheScriptsScreenIsTheOneTheFirstSceneIsBuiltForAndTheScreenshotSh
         EXPECT_EQ(shot.width, int(c.screen.x));
         EXPECT_EQ(shot.height, int(c.screen.y));
     }
+}
+
+namespace {
+// Plays a sound at the frames it is given.
+struct Player : Component {
+    std::vector<int64_t> at;
+    std::string sound;
+    void OnFrame() override {
+        for (int64_t f : at)
+            if (Object().GetRuntime().time.frameCount == f) Audio::Of(Object().GetRuntime()).Play(sound);
+    }
+};
+} // namespace
+
+TEST(Headless, ListsTheCuesByFrameAndWritesTheRunsSoundTheSameEachTime) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("numpaths-headless-audio-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto run = [&](const std::string& name) {
+        Runtime rt;
+        Input& in = rt.AddSystem<Input>();
+        Audio::Of(rt).LoadSounds(R"({ "sounds": { "tick": { "wave": "square", "sustain": 0.02, "decay": 0.02 },
+                                                  "bell": { "wave": "sine", "sustain": 0.1, "decay": 0.3 } } })",
+                                 "sounds.json");
+        rt.SetBuildList({{"Level", [](Runtime& r) {
+                              Player& p = r.CreateObject("Player").AddComponent<Player>();
+                              p.at = {3, 5};
+                              p.sound = "tick";
+                              Player& q = r.CreateObject("Bell").AddComponent<Player>();
+                              q.at = {10};
+                              q.sound = "bell";
+                          }}});
+        rt.LoadScene(0);
+        HeadlessSettings hs;
+        hs.frames = 10;
+        hs.size = {60, 40};
+        hs.state = (dir / (name + ".json")).string();
+        hs.audioOut = (dir / (name + ".wav")).string();
+        EXPECT_TRUE(RunHeadless(rt, in, hs, {}, {}, {}));
+        EXPECT_EQ(Audio::Of(rt).Device(), nullptr) << "the recording ends with the run";
+    };
+    run("a");
+    run("b");
+
+    std::ifstream f(dir / "a.json");
+    const nlohmann::json state = nlohmann::json::parse(f);
+    EXPECT_EQ(state["audio"], nlohmann::json::parse(R"([{"frame": 3, "cue": "tick"}, {"frame": 5, "cue": "tick"},
+                                                        {"frame": 10, "cue": "bell"}])"));
+    const WavSound a = ReadWav((dir / "a.wav").string());
+    EXPECT_EQ(a.sampleRate, Audio::SAMPLE_RATE);
+    // A cue of frame n starts at sample (n - 1) x 800; the bell of the last frame rings out after it.
+    const size_t perFrame = Audio::SAMPLE_RATE / 60;
+    auto loudest = [&](size_t from, size_t to) {
+        float m = 0;
+        for (size_t i = from; i < to && i < a.samples.size(); ++i) m = std::max(m, std::fabs(a.samples[i]));
+        return m;
+    };
+    EXPECT_EQ(loudest(0, 2 * perFrame), 0.0f);
+    EXPECT_GT(loudest(2 * perFrame, 3 * perFrame), 0.1f);
+    EXPECT_GT(a.samples.size(), 10 * perFrame + size_t(0.3 * Audio::SAMPLE_RATE));
+    EXPECT_LT(a.samples.size(), 10 * perFrame + size_t(0.5 * Audio::SAMPLE_RATE));
+    EXPECT_EQ(a.samples.back(), 0.0f);
+    std::ifstream wa(dir / "a.wav", std::ios::binary), wb(dir / "b.wav", std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(wa)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(wb)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytesA, bytesB) << "the same run, the same bytes";
     fs::remove_all(dir);
 }
