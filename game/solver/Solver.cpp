@@ -1,0 +1,717 @@
+// The search of Solver.h. Sections:
+//   [orders]    the numbers: every gate order of each route, which win, whether order matters
+//   [drawings]  a winning order made into a finger path, walked, and checked against the run it makes
+//   [time]      one drawing per route such that no two movers meet
+//   [score]     the difficulty measures and the one number of the curve
+//   [script]    the solution as the headless runner's input script
+#include "game/solver/Solver.h"
+
+#include "game/solver/BoardPaths.h"
+#include "game/solver/Motion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+namespace game::solver {
+
+const char* StatusName(SolveStatus status) {
+    switch (status) {
+    case SolveStatus::Solved:
+        return "solved";
+    case SolveStatus::NoSolution:
+        return "no solution";
+    case SolveStatus::Undecided:
+        return "undecided";
+    }
+    return "undecided";
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How far beyond touching a planned path keeps from pieces: a comfortable distance first, then one that
+// threads narrow gaps, then a wide one for runs that cut corners into a piece.
+constexpr float LEG_MARGINS[] = {0.35f, 0.15f, 0.65f};
+// The finger's travel a frame: when one walk puts a point right on a limit, a slightly other pace does not.
+constexpr float FINGER_STEPS[] = {0.3f, 0.29f, 0.31f, 0.28f, 0.32f};
+constexpr float EDGE = 0.35f;        // from the board's outline
+constexpr float MEET_MARGIN = 0.12f; // between two movers, beyond touching
+constexpr float WALL_MARGIN = 0.05f; // between a mover and a wall or a gate it must miss
+constexpr float CROSS_GAP = 0.3f;    // paths nearer than this count as crossing
+constexpr int PLANS_PER_ROUTE = 6;   // drawings of a route the pairing tries
+constexpr int PROOF_ATTEMPTS = 3;    // replays before giving up on a pairing that the model accepts
+constexpr size_t MAX_WINNING_ORDERS = 400;
+
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+struct Budget {
+    Clock::time_point start = Clock::now();
+    Clock::time_point deadline;
+    int64_t nodes = 0;
+    int64_t maxNodes = 0;
+    bool out = false;
+
+    bool Spent() {
+        if (out) return true;
+        if (nodes > maxNodes || Clock::now() > deadline) out = true;
+        return out;
+    }
+};
+
+struct Order {
+    std::vector<int> gates;
+    float estimate = 0; // the way through the gate centres
+};
+
+struct RouteOrders {
+    std::vector<int> reachable; // gates a mover of this route can touch
+    int64_t orders = 0;
+    std::vector<Order> winning;
+    bool orderMatters = false;
+    bool needsRepeat = false;
+};
+
+struct Plan {
+    RouteDrawing drawing;
+    Run run;
+    float length = 0;
+    std::vector<int> order;
+};
+
+class Search {
+  public:
+    Search(const PuzzleModel& model, const SolveLimits& limits, const Prover& prover)
+        : model_(model), limits_(limits), prover_(prover), grid_(model.board, Pieces(model)) {
+        budget_.maxNodes = limits.nodes;
+        budget_.deadline = budget_.start + std::chrono::microseconds(int64_t(limits.seconds * 1e6));
+    }
+
+    SolveResult Go();
+
+  private:
+    static std::vector<BoardGrid::Piece> Pieces(const PuzzleModel& m) {
+        std::vector<BoardGrid::Piece> p;
+        for (const PuzzleWall& w : m.walls) p.push_back({w.box, w.round});
+        for (const PuzzleGate& g : m.gates) p.push_back({g.box, false});
+        for (const PuzzleRoute& r : m.routes) p.push_back({BoardRect::Aligned(r.end, {0, 0}), true});
+        return p;
+    }
+    int WallPiece(size_t i) const { return int(i); }
+    int GatePiece(size_t i) const { return int(model_.walls.size() + i); }
+    int EndPiece(size_t i) const { return int(model_.walls.size() + model_.gates.size() + i); }
+
+    std::vector<Keepout> Keep(size_t route, bool ownEnd, float margin) const;
+    std::vector<Keepout> WallsOnly(size_t route) const;
+    // A way between two points for a route's mover, kept: the drawings of one route share most of them.
+    const std::vector<np::Vec2>& Leg(size_t route, bool ownEnd, float margin, np::Vec2 a, np::Vec2 b);
+
+    // [orders]
+    bool Orders(size_t route, SolveResult& result);
+    // [drawings]
+    std::optional<Plan> Realise(size_t route, const std::vector<int>& order, const std::vector<int>& flips,
+                                std::optional<np::Vec2> detour, float margin);
+    std::optional<Plan> RealiseAny(size_t route, const std::vector<int>& order,
+                                   std::optional<np::Vec2> detour);
+    bool Check(size_t route, Plan& plan, std::string& why) const;
+    void MorePlans(size_t route, size_t wanted);
+    std::vector<np::Vec2> DetourPoints(size_t route) const;
+    // [time]
+    bool Apart(const Plan& a, size_t ra, const Plan& b, size_t rb);
+    bool Pair(size_t index, bool allowCross, bool allowWait, SolveResult& result);
+    bool Accept(SolveResult& result);
+    // [score]
+    void Measure(SolveResult& result) const;
+
+    const PuzzleModel& model_;
+    SolveLimits limits_;
+    const Prover& prover_;
+    BoardGrid grid_;
+    Budget budget_;
+    std::vector<RouteOrders> orders_;
+    std::vector<std::vector<Plan>> plans_;
+    std::vector<size_t> nextOrder_; // the next winning order to make plans of, per route
+    std::vector<const Plan*> chosen_;
+    std::vector<Plan> detoured_; // kept alive while chosen
+    std::map<std::tuple<size_t, bool, float>, BoardGrid::Mask> masks_;
+    std::map<std::tuple<size_t, bool, float, float, float, float, float>, std::vector<np::Vec2>> legs_;
+    int proofs_ = 0;
+    std::string lastProblem_;
+    bool usedCross_ = false, usedWait_ = false;
+};
+
+std::vector<Keepout> Search::Keep(size_t route, bool ownEnd, float margin) const {
+    const PuzzleRoute& r = model_.routes[route];
+    std::vector<Keepout> keep;
+    for (size_t i = 0; i < model_.walls.size(); ++i) keep.push_back({WallPiece(i), r.moverRadius + margin});
+    for (size_t i = 0; i < model_.gates.size(); ++i) keep.push_back({GatePiece(i), r.moverRadius + margin});
+    for (size_t i = 0; i < model_.routes.size(); ++i) {
+        if (i == route && !ownEnd) continue;
+        // Another route's mover rests on its end pad once it has arrived; the finger must not end
+        // this drawing early on its own.
+        const float c =
+            i == route ? r.padRadius + LEG_MARGINS[0] : r.moverRadius + model_.routes[i].moverRadius + margin;
+        keep.push_back({EndPiece(i), c});
+    }
+    return keep;
+}
+
+std::vector<Keepout> Search::WallsOnly(size_t route) const {
+    std::vector<Keepout> keep;
+    for (size_t i = 0; i < model_.walls.size(); ++i)
+        keep.push_back({WallPiece(i), model_.routes[route].moverRadius});
+    return keep;
+}
+
+const std::vector<np::Vec2>& Search::Leg(size_t route, bool ownEnd, float margin, np::Vec2 a, np::Vec2 b) {
+    const auto key = std::make_tuple(route, ownEnd, margin, a.x, a.y, b.x, b.y);
+    if (auto it = legs_.find(key); it != legs_.end()) return it->second;
+    const auto maskKey = std::make_tuple(route, ownEnd, margin);
+    auto mask = masks_.find(maskKey);
+    if (mask == masks_.end())
+        mask = masks_.emplace(maskKey, grid_.OpenMask(Keep(route, ownEnd, margin), EDGE)).first;
+    return legs_[key] = grid_.Path(a, b, mask->second, budget_.nodes);
+}
+
+// ---- [orders] ---------------------------------------------------------------------------------------
+
+bool Search::Orders(size_t route, SolveResult& result) {
+    const PuzzleRoute& r = model_.routes[route];
+    RouteOrders& ro = orders_[route];
+    const std::vector<Keepout> walls = WallsOnly(route);
+    if (!grid_.MayReach(r.start, r.end, walls)) {
+        result.status = SolveStatus::NoSolution;
+        result.reason = "route " + Quoted(r.name) +
+                        ": no path leads from its start pad to its end pad without touching a wall";
+        return false;
+    }
+    std::vector<int> all;
+    for (size_t g = 0; g < model_.gates.size(); ++g) {
+        all.push_back(int(g));
+        // Touching a gate is enough to enter it: a way to its centre's cell, the gate's own cells open.
+        if (grid_.MayReach(r.start, model_.gates[g].box.center, walls) &&
+            grid_.MayReach(model_.gates[g].box.center, r.end, walls))
+            ro.reachable.push_back(int(g));
+    }
+    const int maxLength = std::max(0, limits_.maxGatePasses);
+
+    // Every order of distinct gates, counting them, keeping the winners and, per set of gates, whether
+    // some order of it wins and some loses.
+    std::unordered_map<uint64_t, uint8_t> sets; // bit 1: a win, bit 2: a loss
+    std::vector<int> sequence;
+    std::vector<Order> winners;
+    bool allWinners = false; // collecting the winners over every gate, reachable or not
+    int64_t visited = 0;
+    std::function<void(const std::vector<int>&, int32_t, uint64_t)> walk = [&](const std::vector<int>& gates,
+                                                                               int32_t value, uint64_t used) {
+        ++visited;
+        if ((visited & 1023) == 0) {
+            budget_.nodes += 1024;
+            if (budget_.Spent()) return;
+        }
+        const bool win = value == r.targetValue;
+        if (!allWinners) {
+            ++ro.orders;
+            if (used < (uint64_t(1) << 63)) sets[used] |= win ? 1 : 2;
+        }
+        if (win && winners.size() < MAX_WINNING_ORDERS * 4) winners.push_back({sequence, 0});
+        if (int(sequence.size()) >= maxLength) return;
+        for (int g : gates) {
+            const uint64_t bit = g < 63 ? uint64_t(1) << g : 0;
+            if (bit && (used & bit)) continue;
+            if (!bit && std::find(sequence.begin(), sequence.end(), g) != sequence.end()) continue;
+            const PuzzleGate& gate = model_.gates[size_t(g)];
+            sequence.push_back(g);
+            walk(gates, ApplyGate(gate.transaction, gate.value, value), used | bit);
+            sequence.pop_back();
+        }
+    };
+    walk(ro.reachable, r.startValue, 0);
+    for (const auto& [set, seen] : sets)
+        if (seen == 3) ro.orderMatters = true;
+    ro.winning = winners;
+
+    if (ro.winning.empty()) {
+        // Entering a gate twice: an order may pass one gate again on the way back.
+        std::vector<int> counts(model_.gates.size(), 0);
+        std::function<void(int32_t)> again = [&](int32_t value) {
+            if (++visited % 1024 == 0) {
+                budget_.nodes += 1024;
+                if (budget_.Spent()) return;
+            }
+            if (value == r.targetValue && !sequence.empty() && winners.size() < MAX_WINNING_ORDERS)
+                winners.push_back({sequence, 0});
+            if (int(sequence.size()) >= maxLength) return;
+            for (int g : ro.reachable) {
+                if (counts[size_t(g)] >= 2 || (!sequence.empty() && sequence.back() == g)) continue;
+                ++counts[size_t(g)];
+                sequence.push_back(g);
+                const PuzzleGate& gate = model_.gates[size_t(g)];
+                again(ApplyGate(gate.transaction, gate.value, value));
+                sequence.pop_back();
+                --counts[size_t(g)];
+            }
+        };
+        again(r.startValue);
+        ro.winning = winners;
+        ro.needsRepeat = !winners.empty();
+    }
+    budget_.nodes += visited % 1024;
+    if (budget_.Spent() && ro.winning.empty()) return false;
+
+    if (ro.winning.empty()) {
+        // Would a gate that walls shut off have done it?
+        if (ro.reachable.size() < all.size()) {
+            allWinners = true;
+            winners.clear();
+            walk(all, r.startValue, 0);
+            if (!winners.empty()) {
+                std::vector<int> needed;
+                for (int g : all)
+                    if (std::find(ro.reachable.begin(), ro.reachable.end(), g) == ro.reachable.end())
+                        needed.push_back(g);
+                std::string names;
+                for (int g : needed)
+                    names += (names.empty() ? "" : ", ") + Quoted(model_.gates[size_t(g)].name);
+                result.status = SolveStatus::NoSolution;
+                result.reason = "route " + Quoted(r.name) + ": every gate order that takes " +
+                                std::to_string(r.startValue) + " to " + std::to_string(r.targetValue) +
+                                " passes a gate that no path reaches without touching a wall (" + names + ")";
+                return false;
+            }
+        }
+        result.status = SolveStatus::NoSolution;
+        result.reason = "route " + Quoted(r.name) + ": no order of up to " + std::to_string(maxLength) +
+                        " gates takes " + std::to_string(r.startValue) + " to " +
+                        std::to_string(r.targetValue) + ", not even entering a gate twice";
+        return false;
+    }
+
+    // The shortest orders first, and among them the shortest way through the gate centres.
+    for (Order& o : ro.winning) {
+        np::Vec2 at = r.start;
+        for (int g : o.gates) {
+            o.estimate += glm::length(model_.gates[size_t(g)].box.center - at);
+            at = model_.gates[size_t(g)].box.center;
+        }
+        o.estimate += glm::length(r.end - at);
+    }
+    std::stable_sort(ro.winning.begin(), ro.winning.end(), [](const Order& a, const Order& b) {
+        if (a.gates.size() != b.gates.size()) return a.gates.size() < b.gates.size();
+        return a.estimate < b.estimate;
+    });
+    if (ro.winning.size() > MAX_WINNING_ORDERS) ro.winning.resize(MAX_WINNING_ORDERS);
+    return true;
+}
+
+// ---- [drawings] -------------------------------------------------------------------------------------
+
+std::optional<Plan> Search::Realise(size_t route, const std::vector<int>& order,
+                                    const std::vector<int>& flips, std::optional<np::Vec2> detour,
+                                    float margin) {
+    const PuzzleRoute& r = model_.routes[route];
+    const std::vector<Keepout> keep = Keep(route, true, margin);
+    std::vector<np::Vec2> path{r.start};
+    np::Vec2 at = r.start;
+    auto leg = [&](np::Vec2 to, bool last) {
+        const std::vector<np::Vec2>& way = Leg(route, !last, margin, at, to);
+        if (way.empty()) return false;
+        path.insert(path.end(), way.begin() + 1, way.end());
+        at = to;
+        return true;
+    };
+    if (detour && !leg(*detour, false)) return std::nullopt;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PuzzleGate& gate = model_.gates[size_t(order[i])];
+        // Across the gate's short side, toward where the path goes next.
+        const bool alongU = gate.box.half.x < gate.box.half.y;
+        const np::Vec2 across = alongU ? gate.box.u : gate.box.v;
+        const float depth = alongU ? gate.box.half.x : gate.box.half.y;
+        const np::Vec2 next = i + 1 < order.size() ? model_.gates[size_t(order[i + 1])].box.center : r.end;
+        const np::Vec2 c = gate.box.center;
+        // Leave the gate on the side that faces what comes next; across its line, the side it is
+        // entered from.
+        const float toward = glm::dot(next - c, across);
+        float sense = std::fabs(toward) > 0.5f ? (toward > 0 ? 1.0f : -1.0f)
+                                               : (glm::dot(c - at, across) >= 0 ? 1.0f : -1.0f);
+        if (std::find(flips.begin(), flips.end(), int(i)) != flips.end()) sense = -sense;
+        const np::Vec2 dir = sense * across;
+        // The crossing itself keeps from everything but this gate.
+        std::vector<Keepout> crossing;
+        for (const Keepout& k : keep)
+            if (k.piece != GatePiece(size_t(order[i])))
+                crossing.push_back({k.piece, r.moverRadius + WALL_MARGIN * 2});
+        bool placed = false;
+        for (float reachOut : {1.2f, 0.7f}) {
+            const float d = depth + r.moverRadius + reachOut;
+            const np::Vec2 in = c - dir * d, out = c + dir * d;
+            if (!grid_.Clear(in, crossing, EDGE) || !grid_.Clear(out, crossing, EDGE)) continue;
+            if (!grid_.SegmentClear(in, out, crossing, EDGE)) continue;
+            const np::Vec2 from = at;
+            const size_t size = path.size();
+            if (!leg(in, false)) {
+                at = from;
+                path.resize(size);
+                continue;
+            }
+            path.push_back(out);
+            at = out;
+            placed = true;
+            break;
+        }
+        if (!placed) {
+            return std::nullopt;
+        }
+    }
+    if (!leg(r.end, true)) return std::nullopt;
+
+    Plan plan;
+    plan.order = order;
+    plan.drawing.path = path;
+    plan.length = PolylineLength(path);
+    ++budget_.nodes;
+    std::string why;
+    if (!Check(route, plan, why)) return std::nullopt;
+    return plan;
+}
+
+// Each margin, crossing each gate the natural way first, then each gate crossed the other way round
+// (which leaves the path on the other side of it).
+std::optional<Plan> Search::RealiseAny(size_t route, const std::vector<int>& order,
+                                       std::optional<np::Vec2> detour) {
+    for (float margin : LEG_MARGINS) {
+        for (int flip = -1; flip < int(order.size()); ++flip) {
+            if (budget_.Spent()) return std::nullopt;
+            std::vector<int> flips;
+            if (flip >= 0) flips.push_back(flip);
+            if (auto plan = Realise(route, order, flips, detour, margin)) return plan;
+        }
+    }
+    return std::nullopt;
+}
+
+// Walks the finger, takes the line, runs the mover, and reads the run as the physics would.
+bool Search::Check(size_t route, Plan& plan, std::string& why) const {
+    const PuzzleRoute& r = model_.routes[route];
+    Drawing d;
+    for (float step : FINGER_STEPS) {
+        d = DrawAlong(plan.drawing.path, r, model_, step);
+        plan.drawing.fingerStep = step;
+        if (!d.ambiguous) break;
+    }
+    if (!d.ended || d.ambiguous) {
+        why = d.ended ? "a point lies on a limit" : "the finger never reaches the end pad";
+        return false;
+    }
+    Run run = Follow(d.line, r, model_);
+    if (run.arrival < 0) {
+        why = "the mover never arrives";
+        return false;
+    }
+    // Walls and the gates outside the order: never touched, with room to spare.
+    for (const PuzzleWall& w : model_.walls)
+        if (Closest(run, w.box, w.round) - r.moverRadius < WALL_MARGIN) {
+            why = "the mover touches a wall";
+            return false;
+        }
+    // The gates entered while the mover follows its path, in order of entry.
+    std::vector<std::pair<int, int>> entries; // (frame, gate)
+    for (size_t g = 0; g < model_.gates.size(); ++g) {
+        const ContactCount c = CountEntries(run, model_.gates[g].box, false, r.moverRadius);
+        if (!c.sure) {
+            why = "the mover grazes " + Quoted(model_.gates[g].name);
+            return false;
+        }
+        for (int f : c.entryFrames) {
+            // Entered just as the path ends: the physics may see it before or after the glide starts.
+            if (f > run.pathEnd - SURE_FRAMES && f <= run.pathEnd + 1) {
+                why = "the mover enters a gate as its path ends";
+                return false;
+            }
+            if (f <= run.pathEnd) entries.push_back({f, int(g)});
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    int32_t value = r.startValue;
+    plan.drawing.gates.clear();
+    for (const auto& [frame, g] : entries) {
+        const PuzzleGate& gate = model_.gates[size_t(g)];
+        value = ApplyGate(gate.transaction, gate.value, value);
+        plan.drawing.gates.push_back(g);
+    }
+    if (value != r.targetValue) {
+        why = "the run's gates give " + std::to_string(value);
+        return false;
+    }
+    plan.drawing.finger = d.finger;
+    plan.drawing.line = d.line;
+    plan.drawing.arrivalFrame = run.arrival;
+    plan.run = std::move(run);
+    return true;
+}
+
+void Search::MorePlans(size_t route, size_t wanted) {
+    const RouteOrders& ro = orders_[route];
+    while (plans_[route].size() < wanted && nextOrder_[route] < ro.winning.size() && !budget_.Spent()) {
+        const Order& o = ro.winning[nextOrder_[route]++];
+        if (auto plan = RealiseAny(route, o.gates, std::nullopt)) {
+            // Two orders may make the same run; keep one.
+            bool same = false;
+            for (const Plan& p : plans_[route])
+                if (p.drawing.gates == plan->drawing.gates && std::fabs(p.length - plan->length) < 0.05f)
+                    same = true;
+            if (!same) plans_[route].push_back(std::move(*plan));
+        }
+    }
+}
+
+// Places near the start pad that a path may go out to first, to make its mover late: nearest first.
+std::vector<np::Vec2> Search::DetourPoints(size_t route) const {
+    const PuzzleRoute& r = model_.routes[route];
+    const std::vector<Keepout> keep = Keep(route, true, 0);
+    std::vector<np::Vec2> out;
+    for (float radius : {1.5f, 2.3f, 3.1f, 4.0f, 5.0f})
+        for (int k = 0; k < 8; ++k) {
+            const float a = float(k) * 0.785398163f;
+            const np::Vec2 p = r.start + np::Vec2(std::cos(a), std::sin(a)) * radius;
+            if (grid_.Clear(p, keep, EDGE)) out.push_back(p);
+        }
+    return out;
+}
+
+// ---- [time] -----------------------------------------------------------------------------------------
+
+bool Search::Apart(const Plan& a, size_t ra, const Plan& b, size_t rb) {
+    const float touch = model_.routes[ra].moverRadius + model_.routes[rb].moverRadius + MEET_MARGIN;
+    const size_t frames = std::max(a.run.at.size(), b.run.at.size());
+    budget_.nodes += int64_t(frames / 16 + 1);
+    for (size_t f = 0; f < frames; ++f)
+        if (glm::length(a.run.At(f) - b.run.At(f)) <= touch) return false;
+    return true;
+}
+
+bool Search::Accept(SolveResult& result) {
+    result.drawings.clear();
+    for (const Plan* p : chosen_) result.drawings.push_back(p->drawing);
+    result.script = SolutionScript(model_, result.drawings);
+    if (!prover_) return true;
+    if (proofs_ >= PROOF_ATTEMPTS) return false;
+    ++proofs_;
+    std::string why;
+    if (prover_(result, why)) {
+        result.proven = true;
+        return true;
+    }
+    lastProblem_ = "the replay through the frame loop did not win: " + why;
+    return false;
+}
+
+bool Search::Pair(size_t index, bool allowCross, bool allowWait, SolveResult& result) {
+    if (budget_.Spent()) return false;
+    if (index == model_.routes.size()) return Accept(result);
+    MorePlans(index, PLANS_PER_ROUTE);
+    auto fits = [&](const Plan& plan, bool& crossed) {
+        crossed = false;
+        for (size_t j = 0; j < index; ++j) {
+            if (!Apart(plan, index, *chosen_[j], j)) return false;
+            if (PolylinesMeet(plan.drawing.path, chosen_[j]->drawing.path, CROSS_GAP)) crossed = true;
+        }
+        return allowCross || !crossed;
+    };
+    for (size_t k = 0; k < plans_[index].size(); ++k) {
+        ++budget_.nodes;
+        bool crossed = false;
+        if (!fits(plans_[index][k], crossed)) continue;
+        chosen_[index] = &plans_[index][k];
+        if (Pair(index + 1, allowCross, allowWait, result)) {
+            usedCross_ = usedCross_ || crossed;
+            return true;
+        }
+        if (budget_.Spent()) return false;
+    }
+    if (!allowWait || index == 0) return false;
+    // Make this route's mover late: a path that goes out of its way first.
+    for (size_t k = 0; k < plans_[index].size(); ++k) {
+        for (np::Vec2 p : DetourPoints(index)) {
+            if (budget_.Spent()) return false;
+            std::optional<Plan> late = RealiseAny(index, plans_[index][k].order, p);
+            if (!late) continue;
+            late->drawing.waitLength = std::max(0.0f, late->length - plans_[index][k].length);
+            bool crossed = false;
+            if (!fits(*late, crossed)) continue;
+            detoured_[index] = std::move(*late);
+            chosen_[index] = &detoured_[index];
+            if (Pair(index + 1, allowCross, allowWait, result)) {
+                usedCross_ = usedCross_ || crossed;
+                usedWait_ = true;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- [score] ----------------------------------------------------------------------------------------
+
+void Search::Measure(SolveResult& result) const {
+    Difficulty& d = result.difficulty;
+    d.routes.clear();
+    std::vector<bool> useful(model_.gates.size(), false);
+    for (size_t i = 0; i < model_.routes.size(); ++i) {
+        RouteMeasures m;
+        if (i < orders_.size()) {
+            const RouteOrders& ro = orders_[i];
+            m.orders = ro.orders;
+            m.winningOrders = ro.needsRepeat ? 0 : int64_t(ro.winning.size());
+            m.orderMatters = ro.orderMatters;
+            m.needsRepeat = ro.needsRepeat;
+            for (const Order& o : ro.winning)
+                for (int g : o.gates) useful[size_t(g)] = true;
+        }
+        if (i < result.drawings.size()) m.gatesPassed = int(result.drawings[i].gates.size());
+        d.routes.push_back(m);
+    }
+    d.decoys = int(std::count(useful.begin(), useful.end(), false));
+    d.mustCross = usedCross_;
+    d.mustWait = usedWait_;
+    d.nodes = budget_.nodes;
+    d.seconds = std::chrono::duration<double>(Clock::now() - budget_.start).count();
+
+    // The score adds what a player must work out: the arithmetic of each route (how few of the orders
+    // worth trying win, how many gates the answer passes, whether order matters or a gate is entered
+    // twice), and the timing between routes.
+    float score = 0;
+    for (const RouteMeasures& m : d.routes) {
+        const double winning = std::max<int64_t>(1, m.needsRepeat ? 1 : m.winningOrders);
+        score += 0.6f * float(std::log2(double(std::max<int64_t>(1, m.orders)) / winning));
+        score += 0.8f * float(m.gatesPassed);
+        if (m.orderMatters) score += 1.0f;
+        if (m.needsRepeat) score += 1.5f;
+    }
+    if (d.mustCross) score += 1.5f;
+    if (d.mustWait) score += 2.5f;
+    d.score = score;
+}
+
+SolveResult Search::Go() {
+    SolveResult result;
+    if (model_.routes.empty()) {
+        result.status = SolveStatus::NoSolution;
+        result.reason = "the level has no route";
+        return result;
+    }
+    orders_.resize(model_.routes.size());
+    plans_.resize(model_.routes.size());
+    nextOrder_.assign(model_.routes.size(), 0);
+    chosen_.assign(model_.routes.size(), nullptr);
+    detoured_.resize(model_.routes.size());
+    for (size_t i = 0; i < model_.routes.size(); ++i)
+        if (!Orders(i, result)) {
+            if (result.status != SolveStatus::NoSolution) {
+                result.status = SolveStatus::Undecided;
+                result.reason = "the search reached its limit while counting gate orders";
+            }
+            Measure(result);
+            return result;
+        }
+    for (size_t i = 0; i < model_.routes.size(); ++i) {
+        MorePlans(i, 1);
+        if (plans_[i].empty() && !budget_.Spent()) {
+            result.status = SolveStatus::Undecided;
+            result.reason =
+                "route " + Quoted(model_.routes[i].name) + ": " + std::to_string(orders_[i].winning.size()) +
+                " gate orders reach the target, but no drawing through any of them keeps clear of "
+                "the walls and other gates";
+            Measure(result);
+            return result;
+        }
+    }
+    const bool found =
+        Pair(0, false, false, result) || Pair(0, true, false, result) || Pair(0, true, true, result);
+    if (found) {
+        result.status = SolveStatus::Solved;
+    } else {
+        result.status = SolveStatus::Undecided;
+        result.drawings.clear();
+        result.script.clear();
+        if (budget_.Spent())
+            result.reason = "the search reached its limit (" + std::to_string(budget_.nodes) +
+                            " nodes) before it "
+                            "found a drawing";
+        else if (!lastProblem_.empty())
+            result.reason = lastProblem_;
+        else
+            result.reason = "no drawings were found in which the movers keep apart";
+    }
+    Measure(result);
+    return result;
+}
+
+// ---- [script] ---------------------------------------------------------------------------------------
+
+constexpr int FIRST_FRAME = 5;
+constexpr int FRAMES_BETWEEN = 20;
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", double(v));
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+} // namespace
+
+SolveResult Solve(const PuzzleModel& model, const SolveLimits& limits, const Prover& prover) {
+    return Search(model, limits, prover).Go();
+}
+
+std::string SolutionScript(const PuzzleModel& model, const std::vector<RouteDrawing>& drawings) {
+    std::string s = "{ \"screen\": [" + Number(model.screen.x) + ", " + Number(model.screen.y) +
+                    "], \"touch\": false,\n  \"events\": [";
+    int frame = FIRST_FRAME;
+    bool first = true;
+    auto event = [&](const char* kind, np::Vec2 p) {
+        s += first ? "\n" : ",\n";
+        first = false;
+        s += "    { \"frame\": " + std::to_string(frame) + ", \"pointer\": \"" + kind + "\", \"world\": [" +
+             Number(p.x) + ", " + Number(p.y) + "] }";
+    };
+    for (const RouteDrawing& d : drawings) {
+        if (d.finger.empty()) continue;
+        event("down", d.finger.front());
+        for (size_t i = 1; i < d.finger.size(); ++i) {
+            ++frame;
+            event("move", d.finger[i]);
+        }
+        ++frame;
+        event("up", d.finger.back());
+        frame += FRAMES_BETWEEN;
+    }
+    s += " ] }\n";
+    return s;
+}
+
+int ScriptLastFrame(const std::vector<RouteDrawing>& drawings) {
+    int frame = FIRST_FRAME, last = 0;
+    for (const RouteDrawing& d : drawings) {
+        if (d.finger.empty()) continue;
+        frame += int(d.finger.size());
+        last = frame;
+        frame += FRAMES_BETWEEN;
+    }
+    return last;
+}
+
+} // namespace game::solver
