@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "game/flow/EventManager.h"
 #include "game/puzzle/DrawManager.h"
+#include "game/puzzle/Mover.h"
 #include "game/puzzle/Spawn.h"
 
 namespace game {
@@ -76,8 +77,13 @@ void DevGameManager::CollectCoinParticle(const np::Vec3& pos) {
 }
 
 void DevGameManager::StartDrawActionFunc() {
-    trueDrawCounter = 0;
     np::Runtime& rt = Object().GetRuntime();
+    // A glide still under way belongs to the run that ends here. Its arrival is counted before the
+    // count starts again, whichever handler of the reset runs first: a reset sends every mover home,
+    // which completes the glide, and a success that landed in the new run would count a route that
+    // has not run in it.
+    for (Mover* m : rt.FindComponents<Mover>()) m->CompleteGlide();
+    trueDrawCounter = 0;
     for (const np::Handle<np::SceneObject>& effect : tempParticle)
         if (np::SceneObject* o = effect.Get()) rt.Destroy(*o);
     tempParticle.clear();
@@ -85,7 +91,8 @@ void DevGameManager::StartDrawActionFunc() {
 
 void DevGameManager::SuccessDrawActionFunc() {
     trueDrawCounter = WrapAdd(trueDrawCounter, 1);
-    if (trueDrawCounter == drawCount) {
+    // A level is won once: GAME_END stays true until the next level's coordinator starts.
+    if (trueDrawCounter == drawCount && !GAME_END) {
         GAME_END = true;
         EventManager::SetWin.Raise();
     }

@@ -118,6 +118,8 @@ void DrawManager::OnFrame() {
 void DrawManager::DrawStart() {
     if (DevGameManager::GAME_END) return;
     EventManager::StarDrawAction.Raise();
+    // The reset may have counted a glide that completed the level: no drawing begins after the win.
+    if (DevGameManager::GAME_END) return;
     if (np::SceneObject* stop = stopArea.Get()) stop->SetActive(false);
     isDraw = true;
     if (Mover* m = mover.Get()) m->trueEndPos = false;
@@ -141,6 +143,9 @@ void DrawManager::DrawEnd() {
 }
 
 void DrawManager::DrawContinue() {
+    // A stop area left on the board is not live after the win: its drawing would end in a new run
+    // that could win the level again.
+    if (DevGameManager::GAME_END) return;
     isDraw = true;
     if (Mover* m = mover.Get()) m->GoStartPos();
     if (np::SceneObject* marker = refMover.Get()) marker->SetActive(true);
@@ -152,6 +157,7 @@ void DrawManager::AgainDraw() {
     // the drawing again, as the first press did.
     if (Line* line = _currentLine.Get()) line->LineRemove();
     DrawStart();
+    if (DevGameManager::GAME_END) return; // the reset completed a winning glide: its sprite stays
     if (DevGameManager* dev = DevGameManager::ins.Get())
         if (np::SpriteView* s = Slot(2)) s->sprite = dev->GetEndSprite(lineColor);
 }
@@ -184,11 +190,15 @@ void DrawManager::StarDrawActionFunc() {
 }
 
 void DrawManager::EndDrawActionFunc() {
+    // The reset before this handler may have completed a winning glide: after the win no mover sets
+    // out again.
+    if (DevGameManager::GAME_END) return;
     Line* line = _currentLine.Get();
     if (!line || line->GetPathCount() == 0) return;
     Mover* m = mover.Get();
     if (!m) return;
     m->GoStartPos();
+    if (DevGameManager::GAME_END) return; // its own glide, completed on the way home, won
     m->MoveMover(line->GetPathPositon(), line);
 }
 

@@ -53,7 +53,10 @@ void Mover::SetTextValue() {
 void Mover::GoStartPos() {
     KillStartPointBounceTween();
     // A glide still under way finishes first, so a mover with the right number still succeeds.
-    if (moveTween.IsActive() && !moveTween.IsComplete()) moveTween.Complete();
+    CompleteGlide();
+    // After the glide: a wrong number there starts a send-home of its own, which this one replaces.
+    sendHome_.Kill(false);
+    knockBack_.Kill(false);
     distance = NOT_FOLLOWING;
     isMove = false;
     _orderIndex = 0;
@@ -63,6 +66,10 @@ void Mover::GoStartPos() {
     }
     value = startValue;
     SetTextValue();
+}
+
+void Mover::CompleteGlide() {
+    if (moveTween.IsActive() && !moveTween.IsComplete()) moveTween.Complete();
 }
 
 void Mover::MoveMover(const std::vector<np::Vec3>& pathList, Line* owner) {
@@ -119,12 +126,12 @@ void Mover::Arrived() {
         return;
     }
     np::Handle<Mover> self(this);
-    np::tween::NewSequence()
-        .AppendInterval(0.4f)
-        .AppendCallback([self] {
-            if (Mover* m = self.Get()) m->GoStartPos();
-        })
-        .LinkTo(*this);
+    sendHome_ = np::tween::NewSequence()
+                    .AppendInterval(0.4f)
+                    .AppendCallback([self] {
+                        if (Mover* m = self.Get()) m->GoStartPos();
+                    })
+                    .LinkTo(*this);
 }
 
 void Mover::AddValue(int32_t val) {
@@ -137,7 +144,7 @@ void Mover::AddValue(int32_t val) {
 void Mover::KnockBack(const np::Vec3& offset) {
     isMove = false;
     np::Transform& t = GetTransform();
-    np::tween::Move(t, t.Position() + offset, 0.4f);
+    knockBack_ = np::tween::Move(t, t.Position() + offset, 0.4f);
     clashPower = WrapSub(clashPower, 1);
     SetStartPointBounceTween();
 }

@@ -67,6 +67,9 @@ class Mover : public np::Component {
     void SetTrueEndPos(bool status) { trueEndPos = status; }
     void SetTargetValue(int32_t startVal, int32_t endval);
     void GoStartPos();
+    // A glide into the end pad still under way ends now: the mover lands on the pad and its arrival
+    // test runs. Nothing happens without one.
+    void CompleteGlide();
     void SetTextValue();
     void AddValue(int32_t val);
     void StopMover() { isMove = false; }
@@ -89,6 +92,10 @@ class Mover : public np::Component {
 
     np::Handle<Line> pathLine_;
     std::vector<np::Vec3> ownPath_;
+    // Both belong to the run they started in: a send-home stops them, or they would pull the mover
+    // off the path of a later run.
+    np::Tween knockBack_;
+    np::Tween sendHome_;
 };
 
 } // namespace game

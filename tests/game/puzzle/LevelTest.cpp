@@ -7,6 +7,7 @@
 #include "game/puzzle/CoinPanelUI.h"
 #include "game/puzzle/Gate.h"
 #include "game/puzzle/TutorialDrawer.h"
+#include "game/puzzle/Wall.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +80,20 @@ TEST_F(PuzzleLevel, OneRouteIsWonByDrawingToItsEndPadThroughTheRightGate) {
     w.Wait(0.3f);
     ExpectAt(mover, {0, 0, 6}); // stays on the end pad
 
-    // After the win a press on the start pad starts nothing.
+    // After the win a press on the start pad starts nothing, and neither does one on a stop area.
     w.Release();
     w.Press({0, 0, -6});
     EXPECT_FALSE(route.isDraw);
+    ExpectAt(mover, {0, 0, 6});
+    w.Release();
+    np::SceneObject& stop = *route.stopArea.Get();
+    stop.SetActive(true);
+    stop.GetTransform().SetPosition({0, 0.1f, 0});
+    w.Press({0, 0, 0});
+    EXPECT_FALSE(route.isDraw);
+    w.Release();
+    w.Wait(3);
+    EXPECT_EQ(puzzle_test::g_wins, 1);
     ExpectAt(mover, {0, 0, 6});
 }
 
@@ -114,6 +125,65 @@ TEST_F(PuzzleLevel, TwoRoutesWinOnlyWhenBothSucceedInOneRun) {
     EXPECT_EQ(dev.trueDrawCounter, 2);
     w.Wait(0.5f);
     EXPECT_EQ(puzzle_test::g_wins, 1);
+}
+
+TEST_F(PuzzleLevel, ASendHomeDuringTheGlideCompletesItFirst) {
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    Mover& mover = w.MoverOf();
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return mover.moveTween.IsPlaying(); }));
+    mover.GoStartPos();
+    EXPECT_EQ(puzzle_test::g_wins, 1) << "the right number succeeds before the mover goes home";
+    EXPECT_EQ(w.Route().spriteRenderers[2]->sprite.name, "yellowDone");
+    ExpectAt(mover, {0, 0, -6}, 1e-3f);
+    w.Wait(0.3f);
+    ExpectAt(mover, {0, 0, -6}, 1e-3f);
+    EXPECT_EQ(mover.value, 2);
+}
+
+// B stops short; A is drawn to its pad; during A's glide B's stop area is pressed and lifted. That
+// draw end is a new run: A's glide, completed by it, belongs to the old one, so A's success there and
+// A's success in the new run are not two routes. The same whether the coordinator hears the draw end
+// before the routes (as it stands in the scene) or after them.
+static void SuccessInItsOwnRun(bool coordinatorLast) {
+    PuzzleWorld w("two_routes");
+    w.Frame({3, 0, -6}, false);
+    DevGameManager& dev = w.Dev();
+    if (coordinatorLast) { // enabled again, its handlers come after every route's
+        dev.SetEnabled(false);
+        dev.SetEnabled(true);
+    }
+    Mover& a = w.MoverOf(0);
+    Mover& b = w.MoverOf(1);
+    np::SceneObject& stopB = *w.Route(1).stopArea.Get();
+
+    w.Press({3, 0, -6});
+    w.DragTo({3, 0, 0});
+    w.Release();
+    ASSERT_TRUE(stopB.ActiveSelf());
+    w.Press({-3, 0, -6});
+    w.DragTo({-3, 0, 6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return a.moveTween.IsPlaying(); }));
+    w.Press({3, 0, 0});
+    ASSERT_TRUE(w.Route(1).isDraw) << "the stop area continues B's drawing";
+    w.Release();
+    EXPECT_EQ(dev.trueDrawCounter, 0) << "the glide's success was counted in the run it set out in";
+
+    EXPECT_FALSE(w.StepUntil([] { return puzzle_test::g_wins > 0; }, 4));
+    EXPECT_EQ(dev.trueDrawCounter, 1) << "A succeeds once in the new run";
+    EXPECT_FALSE(DevGameManager::GAME_END);
+    EXPECT_LT(b.GetTransform().Position().z, 1) << "B stopped short of its pad";
+}
+
+TEST_F(PuzzleLevel, ASuccessCountsOnlyInTheRunItsMoverSetOutIn) {
+    for (const bool coordinatorLast : {false, true}) {
+        SCOPED_TRACE(coordinatorLast ? "the coordinator hears the events last" : "the coordinator first");
+        SuccessInItsOwnRun(coordinatorLast);
+    }
 }
 
 TEST_F(PuzzleLevel, AReleaseShowsTheStopAreaAndAPressOnItContinuesTheSameLine) {
@@ -175,6 +245,20 @@ TEST_F(PuzzleLevel, AWrongNumberGoesHomeFourTenthsOfASecondAfterTheGlide) {
     EXPECT_EQ(mover.valueTMP->text, "2");
     EXPECT_EQ(puzzle_test::g_wins, 0);
     EXPECT_GT(w.Route()._currentLine->GetPathCount(), 0) << "the path stays drawn";
+
+    // A drawing that ends within those 0.4 s starts a new run, which the old send-home leaves alone.
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 6});
+    w.Release();
+    ASSERT_TRUE(w.StepUntil([&] { return mover.moveTween.IsActive(); }));
+    ASSERT_TRUE(w.StepUntil([&] { return !mover.moveTween.IsActive(); }));
+    const float again = w.rt.time.time;
+    w.Press({0, 0, -6});
+    w.DragTo({0, 0, 0}, 1.0f);
+    w.Release();
+    ASSERT_LT(w.rt.time.time, again + 0.4f);
+    w.StepUntil([&] { return w.rt.time.time >= again + 1.2f; });
+    EXPECT_GT(mover.GetTransform().Position().z, -3) << "on its new path, not sent home";
 }
 
 TEST_F(PuzzleLevel, GatesOfEveryKindChangeTheNumberWithWrappingAndATruncatingDivide) {
@@ -230,6 +314,44 @@ TEST_F(PuzzleLevel, GatesOfEveryKindChangeTheNumberWithWrappingAndATruncatingDiv
     }
 }
 
+// Only a mover that follows its path takes a gate's number: not one gliding into its end pad, nor one
+// being knocked back through the gate it has just passed.
+TEST_F(PuzzleLevel, AGateLeavesTheNumberAloneDuringAGlideAndAKnockBack) {
+    {
+        SCOPED_TRACE("a gate on the end pad, entered during the glide");
+        PuzzleWorld w("gate");
+        w.rt.FindComponent<Gate>()->GetTransform().SetPosition({0, 0.1f, 3}); // +3 would make the 10
+        w.Frame({0, 0, -3}, false);
+        Mover& mover = w.MoverOf();
+        w.Press({0, 0, -3});
+        w.DragTo({0, 0, 3});
+        w.Release();
+        ASSERT_TRUE(w.StepUntil([&] { return mover.moveTween.IsActive(); }));
+        ASSERT_TRUE(w.StepUntil([&] { return !mover.moveTween.IsActive(); }));
+        EXPECT_EQ(mover.value, 7);
+        EXPECT_EQ(puzzle_test::g_wins, 0);
+    }
+    {
+        SCOPED_TRACE("a wall behind the gate knocks the mover back through it");
+        PuzzleWorld w("gate");
+        np::SceneObject& wall = w.rt.CreateObject("Wall");
+        wall.GetTransform().SetPosition({0, 0.1f, 1.5f});
+        wall.AddComponent<np::BoxCollider>().size = {3, 1, 0.5f};
+        wall.GetComponent<np::BoxCollider>()->isTrigger = true;
+        wall.AddComponent<Wall>();
+        w.Frame({0, 0, -3}, false);
+        Mover& mover = w.MoverOf();
+        w.Press({0, 0, -3});
+        w.DragTo({0, 0, 3});
+        w.Release();
+        ASSERT_TRUE(w.StepUntil([&] { return mover.clashPower == 1; }));
+        EXPECT_EQ(mover.value, 10) << "7 + 3 on the way";
+        w.Wait(0.5f);
+        EXPECT_LT(mover.GetTransform().Position().z, -0.7f) << "back through the gate";
+        EXPECT_EQ(mover.value, 10);
+    }
+}
+
 TEST_F(PuzzleLevel, AWallKnocksBackByTwoOneZeroAndMinusOneWithinOneRun) {
     PuzzleWorld w("wall");
     w.Frame({0, 0, -6}, false);
@@ -271,6 +393,17 @@ TEST_F(PuzzleLevel, AWallKnocksBackByTwoOneZeroAndMinusOneWithinOneRun) {
 
     w.Wait(2.1f);
     EXPECT_EQ(w.Named("Crash effect"), nullptr) << "crash effects go after 2 seconds";
+
+    // A new drawing within the 0.4 s of a knock-back sends the mover home, and home it stays.
+    wall.GetTransform().SetPosition({0, 0.1f, 50});
+    w.Wait(0.1f);
+    const int32_t power = mover.clashPower;
+    wall.GetTransform().SetPosition(mover.GetTransform().Position());
+    ASSERT_TRUE(w.StepUntil([&] { return mover.clashPower != power; }, 0.1f));
+    w.Press({0, 0, -6});
+    ExpectAt(mover, {0, 0, -6}, 1e-3f);
+    w.Wait(0.5f);
+    ExpectAt(mover, {0, 0, -6}, 1e-3f);
 }
 
 TEST_F(PuzzleLevel, TwoMoversCollidingShowTheRetryButtonAndItsPressSendsAllHomeWithoutMoving) {
@@ -294,6 +427,8 @@ TEST_F(PuzzleLevel, TwoMoversCollidingShowTheRetryButtonAndItsPressSendsAllHomeW
     ExpectAt(a, aAt, 1e-3f);        // pushed along B's direction, which B never had
     ExpectAt(b, {5, 0, -6}, 1e-3f); // pushed 2 along A's last segment
     EXPECT_FALSE(b.isMove);
+    EXPECT_EQ(a.clashPower, 1) << "a crash between movers spends each one's power";
+    EXPECT_EQ(b.clashPower, 1);
 
     const np::Vec2 button{100, 100};
     w.FrameAtScreen(button, true);

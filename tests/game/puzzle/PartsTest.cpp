@@ -104,13 +104,30 @@ TEST_F(Parts, TheCoordinatorPlacesEffectsAndIsForgottenWhenDestroyed) {
     dev.CollectCoinParticle({4, 5, 6});
     EXPECT_EQ(w.Named("Crash effect")->GetTransform().Position(), np::Vec3(1, 2, 3));
     EXPECT_EQ(w.Named("Coin pickup effect")->GetTransform().Position(), np::Vec3(4, 1, 6));
+    // Each burst starts where its effect was placed, not where the template stands.
+    np::RecordingCanvas canvas(np::Camera::ScreenSize(w.rt));
+    np::RenderSystem::Of(w.rt).DrawFrame(canvas);
+    for (const np::Vec3 at : {np::Vec3(1, 2, 3), np::Vec3(4, 1, 6)}) {
+        const np::Vec2 expected = w.Screen(at);
+        int near = 0;
+        for (const auto& op : canvas.Ops())
+            if (op.kind == np::RecordingCanvas::Kind::FillCircle && np::Distance(op.points[0], expected) < 1)
+                ++near;
+        EXPECT_GE(near, 14) << "particles drawn at (" << at.x << ", " << at.y << ", " << at.z << ")";
+    }
     EXPECT_EQ(dev.GetLineRendererColor(LineColor(7)), np::Color::White()) << "no entry: white";
     EXPECT_FALSE(dev.GetStartSprite(LineColor(-1)));
 
-    // Successes past the route count raise nothing more.
+    // Successes past the route count raise nothing more, and a won level is not won again in a
+    // later run.
     dev.SuccessDrawActionFunc();
     dev.SuccessDrawActionFunc();
     dev.SuccessDrawActionFunc();
+    EXPECT_EQ(puzzle_test::g_wins, 1);
+    dev.StartDrawActionFunc();
+    dev.SuccessDrawActionFunc();
+    dev.SuccessDrawActionFunc();
+    EXPECT_EQ(dev.trueDrawCounter, 2);
     EXPECT_EQ(puzzle_test::g_wins, 1);
 
     w.rt.Destroy(dev.Object());
