@@ -5,6 +5,25 @@
 
 namespace np {
 
+namespace {
+
+// The part of a convex face in front of the near plane (one Sutherland-Hodgman pass). A point behind
+// the camera cannot be projected: its perspective divide flips it across the screen, and a face with
+// one such corner would be painted over everything.
+void ClipToNear(const std::vector<Vec3>& face, const std::vector<float>& depth, float near,
+                std::vector<Vec3>& out) {
+    out.clear();
+    for (size_t i = 0; i < face.size(); ++i) {
+        const size_t j = (i + 1) % face.size();
+        const bool inI = depth[i] >= near, inJ = depth[j] >= near;
+        if (inI) out.push_back(face[i]);
+        if (inI != inJ)
+            out.push_back(face[i] + (face[j] - face[i]) * ((near - depth[i]) / (depth[j] - depth[i])));
+    }
+}
+
+} // namespace
+
 void FillFlatShaded(RenderContext& ctx, const std::vector<Vec3>& points, const std::vector<Face>& faces,
                     Color color) {
     const Vec3 light = Normalized(Vec3(0.35f, 1.0f, -0.45f));
@@ -17,6 +36,9 @@ void FillFlatShaded(RenderContext& ctx, const std::vector<Vec3>& points, const s
         float shade;
     };
     std::vector<Visible> visible;
+    const float near = ctx.camera.EffectiveNear();
+    std::vector<Vec3> corners, clipped;
+    std::vector<float> depths;
     for (const Face& f : faces) {
         if (f.size() < 3) continue;
         bool inside =
@@ -29,10 +51,21 @@ void FillFlatShaded(RenderContext& ctx, const std::vector<Vec3>& points, const s
         mid /= float(f.size());
         float facing = ortho ? -glm::dot(n, viewDir) : glm::dot(n, eye - mid);
         if (!(facing > 1e-5f)) continue; // also drops faces collapsed to a line (a zero normal)
+        corners.clear();
+        depths.clear();
+        for (int32_t k : f) {
+            corners.push_back(points[size_t(k)]);
+            depths.push_back(ctx.Project(corners.back()).z);
+        }
+        ClipToNear(corners, depths, near, clipped);
+        if (clipped.size() < 3) continue;
         Visible v;
-        v.depth = ctx.Project(mid).z;
-        if (v.depth <= ctx.camera.EffectiveNear()) continue;
-        for (int32_t k : f) v.pts.push_back(Vec2(ctx.Project(points[size_t(k)])));
+        Vec3 centre(0);
+        for (const Vec3& p : clipped) {
+            v.pts.push_back(Vec2(ctx.Project(p)));
+            centre += p;
+        }
+        v.depth = ctx.Project(centre / float(clipped.size())).z;
         v.shade = 0.62f + 0.38f * std::max(0.0f, glm::dot(n, light));
         visible.push_back(std::move(v));
     }

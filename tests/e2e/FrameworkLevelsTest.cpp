@@ -8,6 +8,8 @@
 #include "engine/platform/headless/Headless.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Views.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UI.h"
 #include "game/flow/EventManager.h"
@@ -85,6 +87,22 @@ struct FrameworkLevels : ::testing::Test {
     }
 };
 
+// Even-odd rule.
+bool Inside(const std::vector<Vec2>& polygon, Vec2 p) {
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Vec2 a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// Whether `c` is `base` under some flat shade (the shading scales all three channels alike).
+bool Shaded(const Color& c, const Color& base) {
+    const float s = c.r / base.r;
+    return s > 0.55f && s < 1.01f && std::abs(c.g - s * base.g) < 0.01f && std::abs(c.b - s * base.b) < 0.01f;
+}
+
 TEST_F(FrameworkLevels, TheRunnerSteersOverTheBridgeAndWinsAtTheFinishLine) {
     Start(RUNNER_INDEX, "scenes/runner.json");
     SceneObject* player = rt.FindWithTag("Player");
@@ -95,6 +113,15 @@ TEST_F(FrameworkLevels, TheRunnerSteersOverTheBridgeAndWinsAtTheFinishLine) {
     ASSERT_NE(manager, nullptr);
     const float startZ = player->GetTransform().Position().z;
 
+    // Every frame of the run is drawn: whatever the camera passes over on its way, the last shape
+    // painted over the player's torso is the torso itself (a box partly behind the camera, projected
+    // unclipped, once covered the whole view).
+    SceneObject* torso = rt.FindObject("Torso");
+    ASSERT_NE(torso, nullptr);
+    const BoxView& torsoBox = *torso->GetComponent<BoxView>();
+    RecordingCanvas canvas({540, 960});
+    int hidden = 0;
+
     float left = 0, right = 0;
     int wonAt = -1;
     Play("solutions/runner.json", 600, [&](int frame) {
@@ -102,7 +129,20 @@ TEST_F(FrameworkLevels, TheRunnerSteersOverTheBridgeAndWinsAtTheFinishLine) {
         left = std::min(left, x);
         right = std::max(right, x);
         if (wonAt < 0 && manager->isGameCompleted) wonAt = frame;
+        if (wonAt > 0) return; // the win panel covers the board
+        canvas.Reset();
+        RenderSystem::Of(rt).DrawFrame(canvas);
+        const Vec2 at(Camera::Main(rt)->WorldToScreen(torso->GetTransform().TransformPoint(torsoBox.center),
+                                                      {540, 960}));
+        const RecordingCanvas::Op* top = nullptr;
+        for (const auto& op : canvas.Ops())
+            if (op.kind == RecordingCanvas::Kind::FillPolygon && Inside(op.points, at)) top = &op;
+        if (!top || !Shaded(top->color, torsoBox.color)) {
+            ++hidden;
+            ADD_FAILURE() << "frame " << frame << ": the player's torso is painted over";
+        }
     });
+    EXPECT_EQ(hidden, 0);
 
     ASSERT_GT(wonAt, 0) << "the runner never won";
     EXPECT_LT(left, -1.5f) << "the solution steers left";

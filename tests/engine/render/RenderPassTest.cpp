@@ -199,3 +199,33 @@ TEST_F(Board, EachCallNamesTheObjectThatDrewIt) {
     EXPECT_EQ(OpsOf(Kind::FillCircle)[0]->source, nullptr) << "an overlay draws as no object";
     EXPECT_EQ(OpsOf(Kind::Clear)[0]->source, nullptr);
 }
+
+// A road box that runs from behind the camera to far ahead: its top is cut at the near plane, so it
+// lies below the horizon and reaches the bottom of the view; projected whole, its corners behind the
+// camera would flip above the horizon and the face would cover the view.
+TEST(BoxViewPerspective, AFacePartlyBehindTheCameraIsClippedAtTheNearPlane) {
+    Runtime rt;
+    Camera::SetScreenSizeSource([](const Runtime&) { return Vec2(540, 960); });
+    SceneObject& cam = rt.CreateObject("Main Camera");
+    cam.tag = Camera::MAIN_TAG;
+    cam.GetTransform().SetPosition({0, 1, 0}); // looking along +z: the horizon is the middle row
+    cam.AddComponent<Camera>();
+    BoxView& road = rt.CreateObject("road").AddComponent<BoxView>();
+    road.size = {4, 1, 20};
+    road.center = {0, -0.5f, 6}; // z from -4 to 16; its top at y = 0
+    RecordingCanvas canvas{{540, 960}};
+    RenderSystem::Of(rt).DrawFrame(canvas);
+    int faces = 0;
+    for (const auto& op : canvas.Ops())
+        if (op.kind == RecordingCanvas::Kind::FillPolygon) {
+            ++faces;
+            float lowest = 960;
+            for (Vec2 p : op.points) {
+                EXPECT_LT(p.y, 480) << "above the horizon";
+                lowest = std::min(lowest, p.y);
+            }
+            EXPECT_LT(lowest, 0) << "the cut edge lies below the view";
+        }
+    EXPECT_EQ(faces, 1) << "only the top faces the camera";
+    Camera::SetScreenSizeSource(nullptr);
+}
