@@ -71,6 +71,14 @@ void LevelManager::ResetLevel() {
     np::tween::KillAll(false);
     GameData* data = Data("restart the level");
     if (!data) return;
+    // A scene outside the level sequence (the framework's runner and joystick levels, started at their
+    // own build index) is restarted as itself: the record's level is not the one being played.
+    np::Runtime& rt = np::Runtime::Get();
+    const int32_t active = rt.ActiveScene().BuildIndex();
+    if (active > std::max(data->levelLoopValue, int32_t(1))) {
+        rt.LoadScene(active);
+        return;
+    }
     // As the record holds it now: a restart neither reloads nor recomputes the counter.
     int32_t index = data->realLevelIndex;
     if (index < 0 || index >= std::max(data->levelLoopValue, int32_t(1))) {

@@ -12,6 +12,7 @@
 #include "engine/render/Views.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 using namespace np;
@@ -160,6 +162,47 @@ TEST_F(FrameworkLevels, TheRunnerSteersOverTheBridgeAndWinsAtTheFinishLine) {
     ASSERT_NE(ui->progressPanel.fillImage1.Get(), nullptr);
     EXPECT_GE(ui->progressPanel.fillImage1->fillAmount, 0.9f) << "the progress bar filled on the way";
     ExpectNoErrors();
+}
+
+// Started at its own build index, outside the level loop: Restart on the pause panel plays the runner
+// again from its start, running.
+TEST_F(FrameworkLevels, TheRunnersPauseThenRestartPlaysItAgainFromTheStart) {
+    Start(RUNNER_INDEX, "scenes/runner.json");
+    const int firstLoad = rt.ActiveScene().LoadNumber();
+    auto named = [this](const std::string& path) -> SceneObject& { // by the end of its path, inactive too
+        for (SceneObject* o : rt.Objects()) {
+            const std::string p = o->Path();
+            if (p.size() >= path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0)
+                return *o;
+        }
+        throw std::runtime_error("no object " + path);
+    };
+    auto centre = [&](const char* name) { return UISystem::LayoutOf(named(name), {540, 960}).Center(); };
+    const Vec2 pause = centre("Pause button");
+    Play("solutions/runner.json", 60);
+    ASSERT_GT(rt.FindWithTag("Player")->GetTransform().Position().z, 1) << "running";
+
+    auto click = [this](Vec2 at) { // a finger lifted, then pressed and lifted on `at`
+        Input& input = *rt.GetSystem<Input>();
+        for (bool down : {false, true, false}) {
+            input.SetFeeder([at, down](Input& in) {
+                in.SetPointerPosition(at);
+                in.SetButton(0, down);
+            });
+            rt.Step(FRAME);
+        }
+        input.SetFeeder({});
+    };
+    click(pause);
+    ASSERT_TRUE(named("Pause panel").ActiveSelf());
+    EXPECT_EQ(rt.time.timeScale, 0.0f);
+    click(centre("Pause panel/Restart button"));
+    rt.Step(FRAME); // the load takes effect at the start of the next frame
+    EXPECT_EQ(rt.ActiveScene().BuildIndex(), RUNNER_INDEX);
+    EXPECT_GT(rt.ActiveScene().LoadNumber(), firstLoad) << "the scene was loaded again";
+    EXPECT_FALSE(named("Pause panel").ActiveSelf());
+    EXPECT_EQ(rt.time.timeScale, 1.0f);
+    EXPECT_NEAR(rt.FindWithTag("Player")->GetTransform().Position().z, 0, 1e-3f) << "back at the start";
 }
 
 TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) {

@@ -220,6 +220,16 @@ TEST_F(LevelFlow, RestartLevelReloadsTheIndexTheRecordHolds) {
     EventManager::RestartLevel.Raise();
     Step();
     EXPECT_EQ(rt.ActiveScene().BuildIndex(), 2) << "after a win in the first pass: the next level";
+
+    // A scene past the loop's levels (a framework level started at its own index) restarts itself.
+    AddScene("Runner", Managers());
+    rt.LoadScene(11);
+    Step();
+    const int loads = rt.ActiveScene().LoadNumber();
+    EventManager::RestartLevel.Raise();
+    Step();
+    EXPECT_EQ(rt.ActiveScene().BuildIndex(), 11);
+    EXPECT_EQ(rt.ActiveScene().LoadNumber(), loads + 1) << "loaded again";
 }
 
 TEST_F(LevelFlow, BothSendersNameTheLevelTheirOwnWay) {
