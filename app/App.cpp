@@ -9,9 +9,11 @@
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/headless/Headless.h"
 #include "engine/render/RenderSystem.h"
+#include "game/services/Services.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
@@ -26,6 +28,8 @@ const char* Usage() {
            "  --state FILE         headless: write the state at the end as JSON\n"
            "  --audio-out FILE     headless: write the run's sound as WAV (48 kHz, mono)\n"
            "  --prefs PATH         keep the preference store in PATH\n"
+           "  --data DIR           keep the run's analytics and device id in DIR (default: beside\n"
+           "                       the --prefs file, else the user's data folder)\n"
            "  --scene N            start at build index N\n"
            "  --size WxH           the view's size in pixels (default 540x960)\n"
            "  --designer           run the designers' arrangements after each load and draw gizmos\n"
@@ -56,6 +60,39 @@ np::WorldToScreen WorldToScreen(np::Runtime& runtime) {
         if (!camera) return std::nullopt;
         return np::Vec2(camera->WorldToScreen(world));
     };
+}
+
+// The reason a scene was refused, word-wrapped on the background.
+void DrawRefusal(np::Canvas& canvas, const std::string& message) {
+    const np::Vec2 size = canvas.Size();
+    canvas.Clear(np::Color::FromBytes(0xf4, 0xf1, 0xea));
+    np::TextStyle style;
+    style.size = 20;
+    style.align = np::TextAlign::Left;
+    const float margin = 24, width = size.x - 2 * margin, lineHeight = style.size * 1.4f;
+    float y = size.y - margin - style.size;
+    np::TextStyle title = style;
+    title.bold = true;
+    title.size = 26;
+    canvas.DrawText("The level cannot be shown", {margin, y}, title);
+    y -= lineHeight * 2;
+    std::string line;
+    size_t start = 0;
+    while (start <= message.size() && y > 0) {
+        size_t end = message.find(' ', start);
+        if (end == std::string::npos) end = message.size();
+        const std::string word = message.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && canvas.MeasureText(longer, style).x > width) {
+            canvas.DrawText(line, {margin, y}, style);
+            y -= lineHeight;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    if (!line.empty() && y > 0) canvas.DrawText(line, {margin, y}, style);
 }
 
 } // namespace
@@ -102,6 +139,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
             text(o.audioOut);
         } else if (a == "--prefs") {
             text(o.prefs);
+        } else if (a == "--data") {
+            text(o.data);
         } else {
             o.error = "unknown option \"" + a + "\"";
         }
@@ -140,6 +179,12 @@ int Run(const Options& options) {
                      runtime.SceneCount());
         return 2;
     }
+    // A run's own files (analytics, the device id) go with the store it was given, not into the
+    // user's data folder, which keeps the progress of the game as the user plays it.
+    if (!options.data.empty())
+        game::Services::SetDataFolder(std::filesystem::absolute(options.data));
+    else if (!options.prefs.empty())
+        game::Services::SetDataFolder(std::filesystem::absolute(options.prefs).parent_path());
     game.OpenStore(options.prefs);
     if (runtime.SceneCount() > 0)
         runtime.LoadScene(start);
@@ -155,7 +200,13 @@ int Run(const Options& options) {
         hs.audioOut = options.audioOut;
         hs.size = {float(options.width), float(options.height)};
         hs.script = std::move(script);
-        return np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, game.StateSources()) ? 0 : 1;
+        const bool ok =
+            np::RunHeadless(runtime, input, hs, WorldToScreen(runtime), draw, game.StateSources());
+        if (!runtime.SceneLoadError().empty()) {
+            std::fprintf(stderr, "numpaths: %s\n", runtime.SceneLoadError().c_str());
+            return 2;
+        }
+        return ok ? 0 : 1;
     }
 
     np::WindowSettings ws{"numpaths", options.width, options.height};
@@ -175,11 +226,23 @@ int Run(const Options& options) {
     }
     np::Audio& audio = np::Audio::Of(runtime);
     audio.OpenDevice(std::make_unique<np::SdlAudioDevice>()); // no sound card: a silent game
+    // A scene that cannot be built leaves the window on its reason rather than on an empty board.
+    auto drawOrRefusal = [&](np::Canvas& canvas) {
+        if (runtime.SceneLoadError().empty()) return draw(canvas);
+        DrawRefusal(canvas, runtime.SceneLoadError());
+    };
+    bool reported = false;
     int frame = 0;
-    window.Run(runtime, input, draw, [&] { return options.frames < 0 || frame++ < options.frames; });
+    window.Run(runtime, input, drawOrRefusal, [&] {
+        if (!reported && !runtime.SceneLoadError().empty()) {
+            reported = true;
+            std::fprintf(stderr, "numpaths: %s\n", runtime.SceneLoadError().c_str());
+        }
+        return options.frames < 0 || frame++ < options.frames;
+    });
     audio.CloseDevice(); // before the window shuts SDL down
     input.SetFeeder({});
-    return 0;
+    return runtime.SceneLoadError().empty() ? 0 : 2;
 }
 
 } // namespace app

@@ -14,6 +14,7 @@ struct Options {
     std::string state;      // headless: JSON state at the end
     std::string audioOut;   // headless: WAV of the run's sound
     std::string prefs;      // the preference store's file; empty: the user's data folder
+    std::string data;       // the folder of the run's analytics and device id; empty: beside prefs
     int scene = -1;         // build index to start at; -1: the start-up scene
     int width = 540, height = 960;
     bool designer = false;

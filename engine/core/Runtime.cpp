@@ -261,10 +261,12 @@ void Runtime::ApplySceneLoad() {
     activeScene_->loadNumber_ = ++loadCounter_;
 
     BeginBuild();
+    sceneLoadError_.clear();
     try {
         entry.build(*this);
     } catch (const std::exception& e) {
-        Log::Error("Scene \"" + entry.name + "\" could not be loaded: " + e.what());
+        sceneLoadError_ = "Scene \"" + entry.name + "\" could not be loaded: " + e.what();
+        Log::Error(sceneLoadError_);
         // Nothing of a refused scene stays: its objects never got a hook, so they just go.
         for (const auto& o : objects_)
             if (o && o->scene_ == activeScene_.get()) o->destroyed_ = true;

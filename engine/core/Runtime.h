@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -123,6 +124,9 @@ class Runtime {
     // An index outside the build list is refused with an error in the log.
     bool LoadScene(int buildIndex);
     bool IsLoadPending() const { return pendingLoad_ >= 0; }
+    // Why the latest scene load was refused (its builder threw: the file, the object and the field);
+    // empty when it loaded. A refused load leaves an empty scene of that name and index.
+    const std::string& SceneLoadError() const { return sceneLoadError_; }
     Scene& ActiveScene() { return *activeScene_; }
     const Scene& ActiveScene() const { return *activeScene_; }
     Scene& KeptScene() { return *keptScene_; }
@@ -211,6 +215,7 @@ class Runtime {
     std::unique_ptr<Scene> activeScene_;
     std::unique_ptr<Scene> keptScene_;
     int pendingLoad_ = -1;
+    std::string sceneLoadError_;
     int loadCounter_ = 0;
 
     struct Routine {

@@ -1,13 +1,21 @@
 #include "app/App.h"
+#include "app/Game.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using app::ParseArguments;
 
 TEST(CommandLine, ReadsEveryFlag) {
     app::Options o = ParseArguments({"--headless", "--frames", "120", "--input", "s.json", "--screenshot",
                                      "a.png", "--state", "s.out.json", "--prefs", "/tmp/p.db", "--scene", "3",
-                                     "--size", "300x500", "--designer", "--audio-out", "run.wav"});
+                                     "--size", "300x500", "--designer", "--audio-out", "run.wav", "--data",
+                                     "/tmp/d"});
     ASSERT_EQ(o.error, "");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
@@ -15,6 +23,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(o.screenshot, "a.png");
     EXPECT_EQ(o.state, "s.out.json");
     EXPECT_EQ(o.prefs, "/tmp/p.db");
+    EXPECT_EQ(o.data, "/tmp/d");
     EXPECT_EQ(o.scene, 3);
     EXPECT_EQ(o.width, 300);
     EXPECT_EQ(o.height, 500);
@@ -51,4 +60,106 @@ TEST(CommandLine, BadScriptExitsWithTwo) {
     app::Options o = ParseArguments({"--headless", "--frames", "1", "--input", "/nonexistent/script.json"});
     ASSERT_EQ(o.error, "");
     EXPECT_EQ(app::Run(o), 2);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder of the test's own, removed afterwards.
+struct Scratch {
+    fs::path dir;
+    explicit Scratch(const std::string& name)
+        : dir(fs::temp_directory_path() / ("numpaths-cl-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& file, const std::string& text) const {
+        const fs::path p = dir / file;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+};
+
+nlohmann::json ReadJson(const std::string& path) {
+    std::ifstream f(path);
+    return nlohmann::json::parse(f, nullptr, false);
+}
+
+// The first component of that type in a state dump, or null.
+nlohmann::json ComponentIn(const nlohmann::json& state, const std::string& type) {
+    for (const auto& o : state["objects"])
+        if (o["components"].contains(type)) return o["components"][type];
+    return nullptr;
+}
+
+} // namespace
+
+// A scene that cannot be built is bad input: the run stops there and fails with the reason, and the
+// state it leaves says so too.
+TEST(CommandLine, ARefusedSceneFailsTheHeadlessRun) {
+    Scratch scratch("refused");
+    scratch.Write("assets/build.json", R"({ "scenes": ["scenes/broken.json"] })");
+    scratch.Write(
+        "assets/scenes/broken.json",
+        R"({ "name": "Broken", "objects": [ { "id": "a", "components": [ { "type": "NoSuchThing" } ] } ] })");
+    setenv("NUMPATHS_ASSETS", (scratch.dir / "assets").c_str(), 1);
+    const std::string state = (scratch.dir / "state.json").string();
+    app::Options o = ParseArguments(
+        {"--headless", "--frames", "30", "--state", state, "--prefs", (scratch.dir / "prefs.db").string()});
+    const int status = app::Run(o);
+    unsetenv("NUMPATHS_ASSETS");
+    EXPECT_EQ(status, 2);
+    const nlohmann::json dump = ReadJson(state);
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump["frame"], 1) << "the run stops at the refusal";
+    bool named = false;
+    for (const auto& line : dump["log"])
+        named |= line["text"].get<std::string>().find("broken.json") != std::string::npos &&
+                 line["text"].get<std::string>().find("NoSuchThing") != std::string::npos;
+    EXPECT_TRUE(named) << "the log names the file and what is wrong";
+}
+
+// The runner, started at its own build index and played by touch: the platform is a touch device
+// from its first scene on, so the runner's input system reads the finger. The run's analytics and
+// device id are kept beside the store it was given, not in the user's data folder.
+TEST(CommandLine, ATouchScriptPlaysTheRunnerByTouchFromItsFirstScene) {
+    Scratch scratch("touch");
+    nlohmann::json script = ReadJson(app::Game::DefaultAssetsRoot() + "/solutions/runner.json");
+    ASSERT_TRUE(script.is_object());
+    script["touch"] = true;
+    for (auto& e : script["events"]) {
+        const std::string pointer = e["pointer"];
+        const std::string phase = pointer == "down" ? "began" : pointer == "up" ? "ended" : "moved";
+        e = {{"frame", e["frame"]}, {"touch", {{"id", 0}, {"phase", phase}, {"x", e["x"]}, {"y", e["y"]}}}};
+    }
+    const std::string input = scratch.Write("runner.touch.json", script.dump());
+    const std::string state = (scratch.dir / "state.json").string();
+    const fs::path user = scratch.dir / "user";
+    setenv("XDG_DATA_HOME", user.c_str(), 1);
+    app::Options o =
+        ParseArguments({"--headless", "--scene", "13", "--frames", "600", "--input", input, "--state", state,
+                        "--prefs", (scratch.dir / "run" / "prefs.db").string()});
+    const int status = app::Run(o);
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(status, 0);
+
+    const nlohmann::json dump = ReadJson(state);
+    EXPECT_EQ(dump["scene"]["buildIndex"], 13);
+    EXPECT_EQ(ComponentIn(dump, "GameManager")["isGameCompleted"], true) << "won by touch";
+
+    // From the start-up scene, which starts the services and asks for the device id.
+    setenv("XDG_DATA_HOME", user.c_str(), 1);
+    const int again = app::Run(ParseArguments(
+        {"--headless", "--frames", "5", "--prefs", (scratch.dir / "run" / "prefs.db").string()}));
+    unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(again, 0);
+    EXPECT_TRUE(fs::exists(scratch.dir / "run" / "analytics.jsonl"));
+    EXPECT_TRUE(fs::exists(scratch.dir / "run" / "device-id"));
+    EXPECT_FALSE(fs::exists(user)) << "nothing of the runs in the user's data folder";
 }

@@ -27,13 +27,14 @@ bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& setting
         if (!Audio::Of(runtime).OpenDevice(std::move(device))) recorder = nullptr;
     }
     constexpr int samplesPerFrame = Audio::SAMPLE_RATE / 60;
-    for (int i = 0; i < settings.frames; ++i) {
+    bool ok = true;
+    for (int i = 0; i < settings.frames && ok; ++i) {
         runtime.Step(HeadlessSettings::FRAME_TIME);
         if (recorder) recorder->Pump(samplesPerFrame);
+        ok = runtime.SceneLoadError().empty(); // a run on an empty scene would test nothing
     }
     input.SetFeeder({});
 
-    bool ok = true;
     if (recorder) {
         Audio& audio = Audio::Of(runtime);
         const int tail = int(SoundBank::LONGEST * Audio::SAMPLE_RATE) / samplesPerFrame;

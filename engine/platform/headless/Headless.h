@@ -35,7 +35,9 @@ struct HeadlessSettings {
 };
 
 // Runs the frames; draws only the last one, and only when a screenshot is asked for. Returns false
-// (with the reason in the log) when the screenshot, the state or the audio file cannot be written.
+// (with the reason in the log) when a scene load is refused (the run stops after that frame, and the
+// screenshot, state and audio are still written) or the screenshot, the state or the audio file cannot
+// be written.
 bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& settings,
                  const WorldToScreen& project, const std::function<void(Canvas&)>& draw,
                  const StateSources& sources);

@@ -182,6 +182,7 @@ InputScript InputScript::Load(const std::string& path) {
 void ApplyScreen(const InputScript& script, Input& input) {
     if (script.screen) input.SetScreenSize(*script.screen);
     if (script.safeArea) input.SetSafeArea(*script.safeArea);
+    input.SetTouchPlatform(script.touch);
 }
 
 ScriptPlayer::ScriptPlayer(InputScript script, WorldToScreen project)
@@ -195,10 +196,7 @@ std::optional<Vec2> ScriptPlayer::Resolve(const ScriptPosition& p) const {
 
 void ScriptPlayer::operator()(Input& input) {
     ++frame_;
-    if (frame_ == 1) {
-        ApplyScreen(script_, input);
-        input.SetTouchPlatform(script_.touch);
-    }
+    if (frame_ == 1) ApplyScreen(script_, input);
     while (next_ < script_.events.size() && script_.events[next_].frame <= frame_) {
         const ScriptEvent& e = script_.events[next_++];
         if (e.kind == ScriptEvent::Kind::Key) {

@@ -54,7 +54,8 @@ struct InputScript {
 // Projects a board point (x, z) to the screen; empty when there is no camera to do it.
 using WorldToScreen = std::function<std::optional<Vec2>(Vec3 world)>;
 
-// Gives the input the script's screen size and safe area, where the script names them.
+// Gives the input the script's screen size and safe area, where the script names them, and whether it
+// is a touch device. Before the first scene is built: components read the platform when created.
 void ApplyScreen(const InputScript& script, Input& input);
 
 // Feeds a script into the input state, frame by frame (install with Input::SetFeeder).
