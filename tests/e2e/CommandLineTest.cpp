@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Game.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using app::ParseArguments;
 
@@ -162,4 +164,23 @@ TEST(CommandLine, ATouchScriptPlaysTheRunnerByTouchFromItsFirstScene) {
     EXPECT_TRUE(fs::exists(scratch.dir / "run" / "analytics.jsonl"));
     EXPECT_TRUE(fs::exists(scratch.dir / "run" / "device-id"));
     EXPECT_FALSE(fs::exists(user)) << "nothing of the runs in the user's data folder";
+}
+
+// With no display to show it, the game in a window stops at once with a reason instead of running on
+// unseen (SDL would draw into an offscreen driver it falls back to).
+TEST(CommandLine, TheWindowedGameWithoutADisplayExitsWithAReason) {
+    Scratch scratch("nodisplay");
+    std::map<std::string, std::string> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        if (const char* v = std::getenv(name)) saved[name] = v;
+        unsetenv(name);
+    }
+    testing::internal::CaptureStderr();
+    const int status =
+        app::Run(ParseArguments({"--frames", "3", "--prefs", (scratch.dir / "prefs.db").string()}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(np::Log::Contains("Cannot open a window: there is no display"));
+    EXPECT_NE(said.find("--headless runs without one"), std::string::npos) << said;
 }

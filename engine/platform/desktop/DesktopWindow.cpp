@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <string>
 
 namespace np {
 
@@ -75,6 +76,16 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
     settings_ = settings;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing: the game would run on, unseen,
+    // until killed. They count only when asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        Log::Error("Cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY leads to "
+                   "one)");
+        SDL_Quit();
         return false;
     }
     // Mouse and touch are fed separately; synthesised copies of each other would count twice.
