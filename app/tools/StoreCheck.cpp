@@ -1,11 +1,16 @@
-// numpaths-store-check PATH: says whether the game's progress in a preference store file is whole, as
-// the game's next launch would find it, without changing the file: a copy of the file and of any
-// journal a killed writer left beside it is opened, so SQLite rolls the journal back in the copy only. Prints one JSON line; exits 0 when it is whole, 1
-// when it is damaged or inconsistent, 2 when it cannot be asked (bad arguments, no such file).
+// numpaths-store-check PATH [ASSETS]: says whether the game's progress in a preference store file is
+// whole, as the game's next launch would find it, without changing the file: a copy of the file and of
+// any journal a killed writer left beside it is opened, so SQLite rolls the journal back in the copy
+// only. Prints one JSON line; exits 0 when it is whole, 1 when it is damaged or inconsistent, 2 when it
+// cannot be asked (bad arguments, no such file, no shipped record to compare with). ASSETS is the
+// game's assets folder (default: NUMPATHS_ASSETS, else this checkout's).
 //
 // Whole means: the file is a readable database; the progress record, when present, is a JSON object
-// with every member of the record, of the right types, with loop values the level loop can use; a
-// record is never there without "FirstLaunch" = 1; "COIN_COUNT", when present, is a whole number >= 0.
+// with every member of the record, of the right types, with loop values the level loop can use;
+// "FirstLaunch", when present, is 1; "COIN_COUNT", when present, is a whole number >= 0. A store
+// without "FirstLaunch" holds at most the record exactly as a first run writes it (the shipped
+// record, saved because the store had none): a first run killed before its first-launch set-up leaves
+// that, and the next launch runs the set-up again, losing nothing.
 #include "engine/core/Log.h"
 #include "engine/storage/Record.h"
 #include "game/flow/GameData.h"
@@ -15,8 +20,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -38,11 +46,45 @@ int Report(bool ok, const std::string& problem, const nlohmann::json& extra = {}
 
 } // namespace
 
+#ifndef NUMPATHS_SOURCE_ASSETS
+#define NUMPATHS_SOURCE_ASSETS "assets"
+#endif
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The record a first run saves: the shipped data asset as the game loads it, written as the store
+// keeps it. Empty when the assets cannot be read.
+std::string FirstRunRecord(const std::string& assets) {
+    const nlohmann::json build = nlohmann::json::parse(ReadText(assets + "/build.json"), nullptr, false);
+    std::string file = "data/GameData.json";
+    if (build.is_object() && build.contains("assets") && build["assets"].is_object() &&
+        build["assets"].contains("GameData") && build["assets"]["GameData"].is_string())
+        file = build["assets"]["GameData"].get<std::string>();
+    const std::string text = ReadText(assets + "/" + file);
+    game::GameData shipped;
+    if (text.empty() || !np::ReadRecord(text, shipped, file)) return {};
+    return np::WriteRecord(shipped);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: numpaths-store-check PATH\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: numpaths-store-check PATH [ASSETS]\n");
         return 2;
     }
+    const char* assetsEnv = std::getenv("NUMPATHS_ASSETS");
+    const std::string assets = argc == 3                 ? argv[2]
+                               : assetsEnv && *assetsEnv ? assetsEnv
+                                                         : NUMPATHS_SOURCE_ASSETS;
     np::Log::SetEcho(false);
     namespace fs = std::filesystem;
     std::error_code error;
@@ -50,14 +92,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "numpaths-store-check: no store file %s\n", argv[1]);
         return 2;
     }
-    const fs::path scratch = fs::temp_directory_path() / ("numpaths-store-check-" + std::to_string(::getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("numpaths-store-check-" + std::to_string(::getpid()));
     fs::create_directories(scratch, error);
     const fs::path copy = scratch / "prefs.db";
     fs::copy_file(argv[1], copy, fs::copy_options::overwrite_existing, error);
     for (const char* suffix : {"-journal", "-wal"})
         if (fs::exists(std::string(argv[1]) + suffix))
-            fs::copy_file(std::string(argv[1]) + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing,
-                          error);
+            fs::copy_file(std::string(argv[1]) + suffix, copy.string() + suffix,
+                          fs::copy_options::overwrite_existing, error);
     struct Cleanup {
         fs::path dir;
         ~Cleanup() {
@@ -84,8 +127,8 @@ int main(int argc, char** argv) {
     bool hasTable = false;
     sqlite3_stmt* table = nullptr;
     if (problem.empty() &&
-        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &table,
-                           nullptr) == SQLITE_OK)
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                           &table, nullptr) == SQLITE_OK)
         hasTable = sqlite3_step(table) == SQLITE_ROW;
     sqlite3_finalize(table);
     sqlite3_stmt* all = nullptr;
@@ -96,7 +139,8 @@ int main(int argc, char** argv) {
             while (sqlite3_step(all) == SQLITE_ROW) {
                 Row r;
                 r.kind = sqlite3_column_int(all, 1);
-                if (const unsigned char* t = sqlite3_column_text(all, 2)) r.text = reinterpret_cast<const char*>(t);
+                if (const unsigned char* t = sqlite3_column_text(all, 2))
+                    r.text = reinterpret_cast<const char*>(t);
                 r.number = sqlite3_column_int64(all, 2);
                 rows[reinterpret_cast<const char*>(sqlite3_column_text(all, 0))] = r;
             }
@@ -117,13 +161,30 @@ int main(int argc, char** argv) {
         for (const auto& field : game::GameData::Layout().Fields())
             if (!text.contains(field.name)) return Report(false, "the record has no \"" + field.name + "\"");
         record.levelLoopValue = 1;
-        if (!np::ReadRecord(it->second.text, record, key)) return Report(false, "the record does not read back");
+        if (!np::ReadRecord(it->second.text, record, key))
+            return Report(false, "the record does not read back");
         if (std::string bad = record.Validate(); !bad.empty()) return Report(false, "the record's " + bad);
         facts["fakeLevelIndex"] = record.fakeLevelIndex;
         facts["realLevelIndex"] = record.realLevelIndex;
-        auto first = rows.find("FirstLaunch");
-        if (first == rows.end() || first->second.number != 1)
-            return Report(false, "a record without \"FirstLaunch\" = 1", facts);
+    }
+    if (auto first = rows.find("FirstLaunch"); first != rows.end()) {
+        if (first->second.kind != 0 || first->second.number != 1)
+            return Report(false, "\"FirstLaunch\" is not 1", facts);
+    } else {
+        for (const auto& [name, row] : rows)
+            if (name != key) return Report(false, "\"" + name + "\" without \"FirstLaunch\"", facts);
+        if (it != rows.end()) {
+            const std::string firstRun = FirstRunRecord(assets);
+            if (firstRun.empty()) {
+                std::fprintf(stderr, "numpaths-store-check: no shipped record in %s to compare with\n",
+                             assets.c_str());
+                return 2;
+            }
+            if (nlohmann::json::parse(it->second.text, nullptr, false) !=
+                nlohmann::json::parse(firstRun, nullptr, false))
+                return Report(false, "a record without \"FirstLaunch\" that a first run does not write",
+                              facts);
+        }
     }
     if (auto coins = rows.find("COIN_COUNT"); coins != rows.end()) {
         if (coins->second.kind != 0 || coins->second.number < 0)
