@@ -194,7 +194,8 @@ TEST_F(LevelFlow, OpenNextLevelTwiceInAFrameLoadsOnceAndStopsTheTweens) {
     AddStartAndLevels();
     Launch();
     static float pulse = 0;
-    np::tween::Float(pulse, 1, 5);
+    static bool completed = false;
+    np::tween::Float(pulse, 1, 5).WhenComplete([] { completed = true; });
     EventManager::SetWin.Raise();
     const int loads = rt.ActiveScene().LoadNumber();
     store.ForgetWrites();
@@ -202,6 +203,7 @@ TEST_F(LevelFlow, OpenNextLevelTwiceInAFrameLoadsOnceAndStopsTheTweens) {
     EventManager::OpenNextLevel.Raise();
     EXPECT_EQ(store.Writes(RECORD_KEY), 1) << "one recomputation";
     EXPECT_EQ(np::tween::Count(), 0);
+    EXPECT_FALSE(completed) << "killed, not completed";
     Step();
     EXPECT_EQ(rt.ActiveScene().BuildIndex(), 2);
     EXPECT_EQ(rt.ActiveScene().LoadNumber(), loads + 1);
@@ -209,11 +211,16 @@ TEST_F(LevelFlow, OpenNextLevelTwiceInAFrameLoadsOnceAndStopsTheTweens) {
     EXPECT_EQ(rt.ActiveScene().LoadNumber(), loads + 1);
 }
 
-TEST_F(LevelFlow, RestartLevelReloadsTheIndexTheRecordHolds) {
+TEST_F(LevelFlow, RestartLevelStopsTheTweensAndReloadsTheIndexTheRecordHolds) {
     AddStartAndLevels();
     Launch();
+    static float pulse = 0;
+    static bool completed = false;
+    np::tween::Float(pulse, 1, 5).WhenComplete([] { completed = true; });
     EventManager::SetLose.Raise();
     EventManager::RestartLevel.Raise();
+    EXPECT_EQ(np::tween::Count(), 0) << "no tween of the old scene outlives it";
+    EXPECT_FALSE(completed) << "killed, not completed";
     Step();
     EXPECT_EQ(rt.ActiveScene().BuildIndex(), 1) << "after a loss: the same level";
     EventManager::SetWin.Raise();

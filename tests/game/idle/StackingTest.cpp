@@ -183,11 +183,11 @@ TEST_F(Unloading, TheLowestMatchingProductGoesFirstAndTheRestCloseTheGap) {
     UnloadUntil(1);
     EXPECT_EQ(StackNames(), (std::vector<std::string>{"P1"}));
     EXPECT_FALSE(stack->currentUnloadProduct) << "no Type_1 left on the stack";
-    const int tweensBefore = np::tween::Count();
+    // Asked in the frame of the unload, right after its rearrange: the product in place got no slide.
+    EXPECT_EQ(np::tween::KillTweensOf(carried[1]->Object()), 0) << "already in place: no slide";
     Frames(60);
-    EXPECT_EQ(carried[1]->LocalPosition(), Vec3(0, 0, 0)) << "already in place: no slide";
+    EXPECT_EQ(carried[1]->LocalPosition(), Vec3(0, 0, 0));
     EXPECT_EQ(stack->stack.size(), 1u);
-    EXPECT_LE(np::tween::Count(), tweensBefore);
 
     ASSERT_EQ(area->_stack.size(), 2u);
     EXPECT_EQ(&area->_stack[0]->GetTransform(), carried[0]);

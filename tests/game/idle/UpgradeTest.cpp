@@ -26,6 +26,8 @@ const np::Color GREYED = np::Color::FromBytes(255, 255, 255, 150);
 struct Upgrades : ::testing::Test {
     np::MemoryStore store;
     np::Runtime rt;
+    np::Input& input = rt.AddSystem<np::Input>();
+    np::UISystem& ui = rt.AddSystem<np::UISystem>(rt);
     std::shared_ptr<GameData> data = std::make_shared<GameData>();
     std::shared_ptr<PriceHolder> prices = std::make_shared<PriceHolder>();
     UpgradeButton* upgrade = nullptr;
@@ -74,6 +76,16 @@ struct Upgrades : ::testing::Test {
         EventManager::Clear();
         Scriptable::Clear();
     }
+    // A press and a release on the button, through the UI's click path, as a player's finger: a
+    // passive button takes none.
+    void Tap() {
+        const np::Vec2 at = np::UISystem::LayoutOf(button->Object(), input.ScreenSize()).Center();
+        for (bool down : {true, false}) {
+            input.SetPointerPosition(at);
+            input.SetButton(0, down);
+            rt.Step(1 / 60.f);
+        }
+    }
     const IncrementalIdleValues& Progress() const { return data->upgradeValues[0]; }
     bool Passive() const {
         return !button->interactable && moneyIcon->color == GREYED && picture->color == GREYED &&
@@ -94,7 +106,7 @@ TEST_F(Upgrades, With100MoneyFourPurchasesEmptyThePurseAndTheButtonTurnsPassive)
     EXPECT_TRUE(button->interactable);
     EXPECT_EQ(picture->color, np::Color::White());
 
-    button->Click();
+    Tap();
     EXPECT_EQ(data->totalMoneyAmount, 90);
     EXPECT_EQ(Progress().currentUpgradeLevel, 1);
     EXPECT_EQ(Progress().totalUpgradeGainValue, 1);
@@ -102,7 +114,7 @@ TEST_F(Upgrades, With100MoneyFourPurchasesEmptyThePurseAndTheButtonTurnsPassive)
     EXPECT_EQ(levelText->text, "Level 2");
     EXPECT_EQ(Stored().totalMoneyAmount, 90) << "each purchase is saved at once";
 
-    for (int i = 0; i < 3; ++i) button->Click();
+    for (int i = 0; i < 3; ++i) Tap();
     EXPECT_EQ(data->totalMoneyAmount, 0);
     EXPECT_EQ(Progress().currentUpgradeLevel, 4);
     EXPECT_EQ(Progress().totalUpgradeGainValue, 10);
@@ -113,8 +125,10 @@ TEST_F(Upgrades, With100MoneyFourPurchasesEmptyThePurseAndTheButtonTurnsPassive)
     EXPECT_EQ(priceText->color, np::Color::Black()) << "the labels keep their colour";
     EXPECT_TRUE(moneyIcon->Object().ActiveSelf());
 
+    Tap();
+    EXPECT_EQ(data->totalMoneyAmount, 0) << "a passive button takes no tap";
     button->Click();
-    EXPECT_EQ(data->totalMoneyAmount, 0) << "an unaffordable purchase does nothing";
+    EXPECT_EQ(data->totalMoneyAmount, 0) << "and an unaffordable purchase does nothing";
     EXPECT_EQ(Progress().currentUpgradeLevel, 4);
     const GameData stored = Stored();
     EXPECT_EQ(stored.upgradeValues[0].currentUpgradeLevel, 4);
@@ -130,7 +144,11 @@ TEST_F(Upgrades, With150StoredMoneyFivePurchasesMaximizeTheUpgrade) {
     rt.Step(1 / 60.f);
     EXPECT_EQ(data->totalMoneyAmount, 150) << "the first frame loads the stored record";
 
-    for (int i = 0; i < 5; ++i) button->Click();
+    for (int i = 0; i < 4; ++i) Tap();
+    EXPECT_EQ(data->totalMoneyAmount, 50);
+    EXPECT_EQ(priceText->text, "50");
+    EXPECT_FALSE(Passive()) << "money equal to the price affords it";
+    Tap();
     EXPECT_EQ(data->totalMoneyAmount, 0);
     EXPECT_EQ(Progress().totalUpgradeGainValue, 15);
     EXPECT_EQ(Progress().currentUpgradeLevel, 4) << "the level stays on the last index";

@@ -48,8 +48,10 @@ TEST_F(CameraRigTest, FollowLerpSpeedLimits) {
         const char* name;
         float lerpSpeed;
         float x;
-    } cases[] = {
-        {"0: never sideways", 0, 0}, {"60 at 60 fps: snaps", 60, 8}, {"3 at 60 fps: 5 percent", 3, 0.4f}};
+    } cases[] = {{"0: never sideways", 0, 0},
+                 {"60 at 60 fps: snaps", 60, 8},
+                 {"300 at 60 fps: a fraction of 5 stops on the player, not past it", 300, 8},
+                 {"3 at 60 fps: 5 percent", 3, 0.4f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         camera->GetTransform().SetPosition({0, 5, -10});

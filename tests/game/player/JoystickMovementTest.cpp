@@ -108,13 +108,31 @@ TEST_F(JoystickMovementTest, ACompletedGameStopsTheCharacterThoughTheStickIsHeld
     EXPECT_EQ(Journal::animations[1].first, AnimationType::Idle);
 }
 
-TEST_F(JoystickMovementTest, WithoutControlAHeldStickDoesNothing) {
-    auto& c = Controller<PlayerJoystickController>();
-    c.canControl = false;
-    Journal::input = {1, 0};
-    Step(10);
-    EXPECT_EQ(Position(), Vec3(0));
-    EXPECT_TRUE(Journal::animations.empty());
+TEST_F(JoystickMovementTest, WithoutControlAHeldStickDoesNothingInBothVariants) {
+    for (bool physics : {false, true}) {
+        SCOPED_TRACE(physics ? "with physics" : "without physics");
+        Journal::animations.clear();
+        SceneObject& p = rt.CreateObject("Walker");
+        RigidBody* rb = physics ? &p.AddComponent<RigidBody>() : nullptr;
+        if (physics) {
+            auto& c = p.AddComponent<PlayerJoystickControllerWithPhysics>();
+            c.playerSettings = settings;
+            c.canControl = false;
+        } else {
+            auto& c = p.AddComponent<PlayerJoystickController>();
+            c.playerSettings = settings;
+            c.canControl = false;
+        }
+        Journal::input = {1, 0};
+        Step(10);
+        EXPECT_EQ(p.GetTransform().Position(), Vec3(0));
+        if (rb) {
+            EXPECT_EQ(rb->velocity, Vec3(0));
+        }
+        EXPECT_TRUE(Journal::animations.empty());
+        rt.Destroy(p);
+        Step();
+    }
 }
 
 TEST_F(JoystickMovementTest, TheGroundRectangleHoldsTheCharacter) {
@@ -123,12 +141,19 @@ TEST_F(JoystickMovementTest, TheGroundRectangleHoldsTheCharacter) {
     settings->defaultMaxXClampValue = 5;
     settings->defaultMinZClampValue = 0;
     settings->defaultMaxZClampValue = 20;
+    settings->defaultMaxZClampValue = 4;
     Controller<PlayerJoystickController>();
     player->GetTransform().SetPosition({4.9f, 0, 1});
     Journal::input = {1, 1};
-    Step(60);
+    Step(30);
     EXPECT_FLOAT_EQ(Position().x, 5);
-    EXPECT_NEAR(Position().z, 5, 1e-3f) << "still moving along z";
+    EXPECT_NEAR(Position().z, 3, 1e-3f) << "still moving along z";
+    Step(30);
+    EXPECT_FLOAT_EQ(Position().z, 4);
+    Journal::input = {-1, -1};
+    Step(180);
+    EXPECT_FLOAT_EQ(Position().x, -5);
+    EXPECT_FLOAT_EQ(Position().z, 0);
 }
 
 TEST_F(JoystickMovementTest, EnabledTwiceIsSubscribedOnce) {

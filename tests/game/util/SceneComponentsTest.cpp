@@ -67,25 +67,29 @@ TEST_F(SceneComponents, RandomTransformationFlags) {
     o.SetActive(true);
     EXPECT_EQ(t.LocalScale(), np::Vec3(3));
 
-    // Local move of (2, 2, 2), whatever the parent's position; the local rotation reset to identity.
+    // Each local flag says only for its own part. A local move of (2, 2, 2), whatever the parent's
+    // position, with a world rotation reset to identity...
     r.randomScale = false;
     r.randomMove = r.isLocalMove = true;
     r.xRange = r.yRange = r.zRange = {2, 2};
-    r.randomRotate = r.isLocalRotate = true;
+    r.randomRotate = true;
+    r.isLocalRotate = false;
     o.SetActive(false);
     o.SetActive(true);
     EXPECT_EQ(t.LocalPosition(), np::Vec3(2));
-    EXPECT_TRUE(IsIdentity(t.LocalRotation()));
-    EXPECT_FALSE(IsIdentity(t.Rotation())) << "the parent still turns it";
+    EXPECT_TRUE(IsIdentity(t.Rotation()));
+    EXPECT_FALSE(IsIdentity(t.LocalRotation())) << "it undoes the parent's turn";
 
-    // World move and rotation: the world pose is set; the local-move flag has no say in the rotation.
+    // ... and a world move with a local rotation reset to identity.
     r.isLocalMove = false;
-    r.isLocalRotate = false;
+    r.isLocalRotate = true;
     t.SetLocalEulerAngles({5, 5, 5});
     o.SetActive(false);
     o.SetActive(true);
     EXPECT_TRUE(Near(t.Position(), np::Vec3(2)));
-    EXPECT_TRUE(IsIdentity(t.Rotation()));
+    EXPECT_FALSE(Near(t.LocalPosition(), np::Vec3(2))) << "it undoes the parent's offset";
+    EXPECT_TRUE(IsIdentity(t.LocalRotation()));
+    EXPECT_FALSE(IsIdentity(t.Rotation())) << "the parent still turns it";
 
     // Additive move accumulates over enables.
     r.randomRotate = false;
