@@ -14,10 +14,10 @@
 using app::ParseArguments;
 
 TEST(CommandLine, ReadsEveryFlag) {
-    app::Options o = ParseArguments({"--headless", "--frames", "120", "--input", "s.json", "--screenshot",
-                                     "a.png", "--state", "s.out.json", "--prefs", "/tmp/p.db", "--scene", "3",
-                                     "--size", "300x500", "--designer", "--audio-out", "run.wav", "--data",
-                                     "/tmp/d"});
+    app::Options o = ParseArguments({"--headless",   "--frames",    "120",     "--input",    "s.json",
+                                     "--screenshot", "a.png",       "--state", "s.out.json", "--prefs",
+                                     "/tmp/p.db",    "--scene",     "3",       "--size",     "300x500",
+                                     "--designer",   "--audio-out", "run.wav", "--data",     "/tmp/d"});
     ASSERT_EQ(o.error, "");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 120);
