@@ -149,7 +149,8 @@ void InputSystem::Register(np::ComponentRegistry& r) {
     r.Component<InputSystem>("InputSystem")
         .Field("inputType", &InputSystem::inputType)
         .Field("dirMaxMagnitude", &InputSystem::dirMaxMagnitude)
-        .Field("dirMultiplier", &InputSystem::dirMultiplier);
+        .Field("dirMultiplier", &InputSystem::dirMultiplier)
+        .Field("touchControls", &InputSystem::touchControls);
 }
 
 } // namespace game

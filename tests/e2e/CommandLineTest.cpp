@@ -153,6 +153,7 @@ TEST(CommandLine, ATouchScriptPlaysTheRunnerByTouchFromItsFirstScene) {
 
     const nlohmann::json dump = ReadJson(state);
     EXPECT_EQ(dump["scene"]["buildIndex"], 13);
+    EXPECT_EQ(ComponentIn(dump, "InputSystem")["touchControls"], true);
     EXPECT_EQ(ComponentIn(dump, "GameManager")["isGameCompleted"], true) << "won by touch";
 
     // From the start-up scene, which starts the services and asks for the device id.

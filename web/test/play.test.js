@@ -131,6 +131,11 @@ async function playLevel(page, cdp, level, screenshot) {
   const script = JSON.parse(fs.readFileSync(file, 'utf8'));
   const ready = await waitFor(page, 'level ' + level, (s) => s.scene.buildIndex === level);
   log('level ' + level + ' is on screen: ' + ready.scene.name);
+  const inputs = ready.objects.filter((o) => o.components.InputSystem);
+  assert(
+    inputs.length > 0 && inputs.every((o) => o.components.InputSystem.touchControls === true),
+    'a phone is a touch platform from its first scene on'
+  );
   await page.waitForTimeout(500); // the level's opening tweens, as a player would see them
   if (screenshot) {
     await page.screenshot({ path: screenshot });
@@ -162,9 +167,11 @@ async function main() {
     });
     const page = await context.newPage();
     const errors = [];
+    const consoleLines = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
+      consoleLines.push(m.text());
     });
     const cdp = await context.newCDPSession(page);
     await page.goto(url);
@@ -175,6 +182,9 @@ async function main() {
       'the page exposes the state dump'
     );
     log('running, ' + first.objects.length + ' objects, scene ' + JSON.stringify(first.scene));
+    await waitFor(page, 'level 1', (s) => s.scene.buildIndex === 1);
+    const keyWarnings = consoleLines.filter((text) => text.includes('NUMPATHS_AD_KEY'));
+    assert.strictEqual(keyWarnings.length, 1, 'one start, one word on the missing ad key: ' + keyWarnings);
 
     await playLevel(page, cdp, 1, process.env.NUMPATHS_SCREENSHOT);
     await page.reload();
