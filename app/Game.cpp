@@ -11,7 +11,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/UI.h"
+#include "game/flow/ButtonController.h"
 #include "game/flow/Registration.h"
+#include "game/flow/UIManager.h"
 #include "game/idle/Registration.h"
 #include "game/player/PlayerInteraction.h"
 #include "game/player/Registration.h"
@@ -89,6 +91,24 @@ void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
     assets->SetSpriteCheck(
         [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });
     runtime.SetBuildList(assets->LoadBuildList());
+}
+
+bool Game::Interrupt(np::Runtime& runtime) {
+    // A phone may end a hidden page without another word: nothing may wait for a later frame.
+    if (store) store->Save();
+    for (const game::UIManager* ui : runtime.FindComponents<game::UIManager>())
+        if (const np::SceneObject* panel = ui->pausePanel.Get(); panel && panel->ActiveSelf()) return false;
+    // The pause button's own path (its press raises the hub's pause switch), where the level offers
+    // one now: not on a win or fail panel, nor in a scene without a pause button.
+    for (game::ButtonController* controller : runtime.FindComponents<game::ButtonController>()) {
+        if (controller->buttonTypes != game::ButtonTypes::PauseLevel || !controller->IsActiveAndEnabled())
+            continue;
+        const np::Button* button = controller->Object().GetComponent<np::Button>();
+        if (button && !(button->interactable && button->IsActiveAndEnabled())) continue;
+        controller->ButtonClicked();
+        return true;
+    }
+    return false;
 }
 
 np::StateSources Game::StateSources() const {

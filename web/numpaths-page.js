@@ -1,8 +1,13 @@
-// The page's side of the game: what the module needs before it starts, and two functions for whoever
-// drives the page (a test, a curious player in the console):
+// The page's side of the game: what the module needs before it starts, the offline copy, the back
+// button, and functions for whoever drives the page (a test, a benchmark, a curious player in the
+// console):
 //
 //   numpathsState()          the game's state as the headless runner dumps it (null until it runs)
 //   numpathsWorldToPage(p)   a board point [x, y, z] as page coordinates {x, y} through the main camera
+//   numpathsUI()             the screen's safe area and every shown button and label, in page
+//                            coordinates: { safeArea: {left, top, right, bottom}, elements: [{path,
+//                            left, top, right, bottom}] }
+//   numpathsFrameTimes()     the last frames' durations in milliseconds, oldest first
 'use strict';
 
 var Module = {
@@ -22,24 +27,90 @@ window.numpathsState = function () {
   return JSON.parse(Module.UTF8ToString(Module._numpaths_state()));
 };
 
+// The game's screen is the canvas's device pixels with y up; the page's is CSS pixels with y down.
+function toPage(x, y) {
+  const canvas = document.getElementById('canvas');
+  const rect = canvas.getBoundingClientRect();
+  return {
+    x: rect.left + (x * rect.width) / canvas.width,
+    y: rect.top + ((canvas.height - y) * rect.height) / canvas.height,
+  };
+}
+
 window.numpathsWorldToPage = function (point) {
   if (!gameReady) return null;
   const out = Module._malloc(8);
   try {
     if (!Module._numpaths_world_to_screen(point[0], point[1], point[2], out)) return null;
-    const sx = Module.HEAPF32[out >> 2], sy = Module.HEAPF32[(out >> 2) + 1];
-    const canvas = document.getElementById('canvas');
-    const rect = canvas.getBoundingClientRect();
-    // The game's screen is the canvas's device pixels with y up.
-    return {
-      x: rect.left + (sx * rect.width) / canvas.width,
-      y: rect.top + ((canvas.height - sy) * rect.height) / canvas.height,
-    };
+    return toPage(Module.HEAPF32[out >> 2], Module.HEAPF32[(out >> 2) + 1]);
   } finally {
     Module._free(out);
   }
 };
 
-// Pinch and double-tap zoom where the canvas is not (the margins of a long phone).
-document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
-document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+window.numpathsUI = function () {
+  if (!gameReady) return null;
+  const ui = JSON.parse(Module.UTF8ToString(Module._numpaths_ui()));
+  const box = (r) => {
+    const a = toPage(r[0], r[1] + r[3]), b = toPage(r[0] + r[2], r[1]);
+    return { left: a.x, top: a.y, right: b.x, bottom: b.y };
+  };
+  return {
+    safeArea: box(ui.safeArea),
+    elements: ui.elements.map((e) => Object.assign({ path: e.path }, box(e.rect))),
+  };
+};
+
+window.numpathsFrameTimes = function () {
+  if (!gameReady) return [];
+  const max = 1024;
+  const out = Module._malloc(4 * max);
+  try {
+    const n = Module._numpaths_frame_times(out, max);
+    return Array.from(Module.HEAPF32.subarray(out >> 2, (out >> 2) + n));
+  } finally {
+    Module._free(out);
+  }
+};
+
+// ---- touch hygiene ----------------------------------------------------------------------------------
+// The style sheet already takes panning, pinching and callouts away from the browser; these cover the
+// browsers that still zoom on a double tap or a gesture, or select and offer a menu on a long press.
+for (const type of ['touchmove', 'gesturestart', 'gesturechange', 'dblclick', 'contextmenu', 'selectstart']) {
+  document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+}
+// More than one finger on the page is never a zoom.
+document.addEventListener('touchstart', function (e) {
+  if (e.touches.length > 1) e.preventDefault();
+}, { passive: false });
+
+// ---- the back button ----------------------------------------------------------------------------------
+// A phone's back button (or gesture) pauses a level in play instead of leaving the game: one history
+// entry of our own stands in front of the page, and comes back each time back pauses. While the game
+// is paused already, or outside a level, back leaves as it always does.
+history.pushState({ numpaths: true }, '');
+window.addEventListener('popstate', function () {
+  if (gameReady && Module._numpaths_interrupt()) history.pushState({ numpaths: true }, '');
+  else history.back();
+});
+
+// ---- the offline copy ------------------------------------------------------------------------------
+// The service worker keeps the whole build for play without a connection. A new build is fetched in
+// the background and starts at the next launch, never in the middle of a level.
+// The browser looks for one on its own only now and then: the game asks at each launch and each time
+// the player comes back to it.
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  window.addEventListener('load', function () {
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      const check = function () {
+        registration.update().catch(function () {}); // offline: the copy at hand plays on
+      };
+      if (registration.active) check();
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') check();
+      });
+    }).catch(function (e) {
+      console.warn('numpaths: no offline copy: ' + e);
+    });
+  });
+}

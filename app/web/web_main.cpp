@@ -1,8 +1,11 @@
 // The game in the browser: the same game as the window and the headless runner, on the page's canvas,
-// with its progress in local storage. Two functions are exported to the page's script:
+// with its progress in local storage. These functions are exported to the page's script:
 //
 //   numpaths_state()              the headless runner's state dump, as JSON text
 //   numpaths_world_to_screen(...) a board point through the main camera, in the canvas's device pixels
+//   numpaths_ui()                 the screen, its safe area and every shown button and label, as JSON
+//   numpaths_interrupt()          the player is leaving (the back button): pause; 1 when it paused
+//   numpaths_frame_times(out, n)  the last frames' durations in milliseconds; answers how many
 #include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -11,15 +14,22 @@
 #include "engine/platform/web/WebLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/UI.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 app::Game* g_game = nullptr;
 np::Runtime* g_runtime = nullptr;
+
+nlohmann::json RectJson(const np::Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 } // namespace
 
 extern "C" {
@@ -42,6 +52,42 @@ EMSCRIPTEN_KEEPALIVE int numpaths_world_to_screen(float x, float y, float z, flo
     return 1;
 }
 
+// Screen pixels with y up, as everywhere in the game.
+EMSCRIPTEN_KEEPALIVE const char* numpaths_ui() {
+    static std::string text;
+    np::Input* input = g_runtime ? g_runtime->GetSystem<np::Input>() : nullptr;
+    if (!input) return "null";
+    const np::Vec2 screen = input->ScreenSize();
+    const np::SafeAreaInsets insets = input->SafeArea();
+    nlohmann::json elements = nlohmann::json::array();
+    for (const np::SceneObject* o : g_runtime->Objects()) {
+        if (!o->ActiveInHierarchy() || (!o->GetComponent<np::Button>() && !o->GetComponent<np::TextLabel>()))
+            continue;
+        elements.push_back(
+            {{"path", o->Path()}, {"rect", RectJson(np::UISystem::LayoutOf(*o, screen, insets))}});
+    }
+    text = nlohmann::json{{"screen", {screen.x, screen.y}},
+                          {"safeArea", RectJson(np::UISystem::SafeRect(screen, insets))},
+                          {"elements", elements}}
+               .dump();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int numpaths_interrupt() {
+    np::WebLoop* loop = np::WebLoop::Current();
+    return loop && loop->Interrupt() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int numpaths_frame_times(float* out, int max) {
+    np::WebLoop* loop = np::WebLoop::Current();
+    if (!loop || !out || max <= 0) return 0;
+    static std::vector<float> times;
+    loop->FrameTimes(times);
+    const size_t count = std::min(times.size(), size_t(max));
+    std::copy(times.end() - long(count), times.end(), out);
+    return int(count);
+}
+
 } // extern "C"
 
 int main() {
@@ -50,6 +96,7 @@ int main() {
     app::Game::AddSystems(runtime);
     np::Input& input = *runtime.GetSystem<np::Input>();
     static np::WebLoop loop(runtime, input);
+    loop.onInterrupt = [] { return game.Interrupt(runtime); };
 
     try {
         game.LoadAssets(runtime, app::Game::DefaultAssetsRoot());

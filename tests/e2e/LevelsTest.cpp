@@ -314,3 +314,28 @@ TEST_F(Levels, APhoneWithANotchPlaysLevelOneAndItsPauseButtonAnswersInsideTheSaf
     EXPECT_TRUE(Play(np::InputScript::Load("assets/solutions/level1.json")))
         << "the solution's board points still land on the board";
 }
+
+TEST_F(Levels, AnInterruptionPausesALevelInPlayAsItsPauseButtonDoesAndNothingElse) {
+    rt->LoadScene(0);
+    rt->Step(FRAME);
+    EXPECT_FALSE(game->Interrupt(*rt)) << "the start-up scene has nothing to pause";
+
+    rt->LoadScene(1);
+    rt->Step(FRAME);
+    ASSERT_EQ(Scene(), 1);
+    EXPECT_TRUE(game->Interrupt(*rt));
+    EXPECT_TRUE(Named("Pause panel")->ActiveSelf());
+    EXPECT_EQ(rt->time.timeScale, 0);
+    EXPECT_FALSE(game->Interrupt(*rt)) << "a second interruption leaves the pause as it is";
+    rt->Step(FRAME);
+    EXPECT_TRUE(Named("Pause panel")->ActiveSelf());
+    EXPECT_EQ(rt->time.timeScale, 0);
+    Tap("Resume button");
+    EXPECT_FALSE(Named("Pause panel")->ActiveSelf()) << "one tap resumes";
+    EXPECT_EQ(rt->time.timeScale, 1);
+
+    ASSERT_TRUE(Play(np::InputScript::Load("assets/solutions/level1.json")));
+    ASSERT_TRUE(StepUntil([&] { return Named("Win panel")->ActiveSelf(); }, 2));
+    EXPECT_FALSE(game->Interrupt(*rt)) << "a won level is not paused";
+    EXPECT_FALSE(Named("Pause panel")->ActiveSelf());
+}

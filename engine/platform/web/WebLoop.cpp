@@ -65,8 +65,17 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
             g_pointerFinger = -1;
         }
     }
-    // Taken: no scrolling, no zooming and no mouse events made up from the touch.
-    return EM_TRUE;
+    // Taken: no scrolling, no zooming and no mouse events made up from the touch. A cancel cannot be
+    // taken (the browser says so in the console when asked to).
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
+}
+
+// Hidden (another tab, the screen off, a call): the browser stops calling frames, and may end the
+// page without another event.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    auto* loop = static_cast<WebLoop*>(data);
+    if (e->hidden) loop->Interrupt();
+    return EM_FALSE;
 }
 
 void FrameThunk(void* loop) {
@@ -108,6 +117,11 @@ EM_JS(void, np_web_safe_area, (float* out), {
 EM_JS(void, np_web_ready, (), {
     if (Module.onGameReady) Module.onGameReady();
 });
+
+// What a page or a benchmark measures the start-up by.
+EM_JS(void, np_web_first_frame, (), {
+    if (self.performance && performance.mark) performance.mark("numpaths-first-frame");
+});
 // clang-format on
 } // namespace
 
@@ -127,6 +141,22 @@ WebLoop::WebLoop(Runtime& runtime, Input& input) : runtime_(runtime), input_(inp
     emscripten_set_touchmove_callback(CANVAS, &input_, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(CANVAS, &input_, EM_FALSE, OnTouch);
     emscripten_set_touchcancel_callback(CANVAS, &input_, EM_FALSE, OnTouch);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+}
+
+bool WebLoop::Interrupt() {
+    // Whatever the player held is let go: the lift will never be seen.
+    input_.SetButton(0, false);
+    for (const Touch& t : input_.Touches()) input_.TouchEvent(t.fingerId, TouchPhase::Cancelled, t.position);
+    g_pointerFinger = -1;
+    last_ = 0; // the first frame back is an ordinary one, not the length of the absence
+    return onInterrupt ? onInterrupt() : false;
+}
+
+void WebLoop::FrameTimes(std::vector<float>& out) const {
+    out.clear();
+    const size_t count = std::min(frames_, frameTimes_.size());
+    for (size_t i = frames_ - count; i < frames_; ++i) out.push_back(frameTimes_[i % frameTimes_.size()]);
 }
 
 WebLoop::~WebLoop() {
@@ -159,6 +189,8 @@ void WebLoop::Frame() {
     last_ = now;
     runtime_.Step(std::clamp(dt, 0.0f, LONGEST_FRAME));
     if (draw_) draw_(canvas_);
+    if (frames_ == 0) np_web_first_frame();
+    frameTimes_[frames_++ % frameTimes_.size()] = float(emscripten_get_now() - now);
 }
 
 void WebLoop::Run(std::function<void(np::Canvas&)> draw) {

@@ -5,13 +5,15 @@
 // fills the page, and the browser's safe-area insets reach the UI layout through the input; the first
 // touch, or a device that reports touch points, makes this a touch platform; the first finger down is
 // also the pointer. Touches on the canvas are the game's: the page does not scroll or zoom under a
-// drawing finger.
+// drawing finger. When the page is hidden the loop lets go of what was held and tells the game.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/web/WebCanvas.h"
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace np {
 
@@ -27,6 +29,17 @@ class WebLoop {
     [[noreturn]] void Run(std::function<void(Canvas&)> draw);
 
     WebCanvas& Canvas() { return canvas_; }
+    // The page was hidden, or the player asked to leave: held fingers and buttons are let go, then
+    // `onInterrupt` runs (the game pauses there and writes out its store). Answers what it answers.
+    bool Interrupt();
+    std::function<bool()> onInterrupt;
+
+    // How long the last frames took, step and drawing, in milliseconds, oldest first (at most the
+    // last FRAME_TIMES). The first drawn frame also leaves the mark "numpaths-first-frame" in the
+    // page's performance timeline.
+    static constexpr size_t FRAME_TIMES = 1024;
+    void FrameTimes(std::vector<float>& out) const;
+
     // A page point (CSS pixels from the canvas's top left) in the game's screen pixels.
     Vec2 FromPage(float x, float y) const;
     // One frame, as the browser calls it.
@@ -43,6 +56,8 @@ class WebLoop {
     WebCanvas canvas_;
     std::function<void(np::Canvas&)> draw_;
     double last_ = 0;
+    std::array<float, FRAME_TIMES> frameTimes_{};
+    size_t frames_ = 0;
 };
 
 } // namespace np
