@@ -96,6 +96,7 @@ void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
 bool Game::Interrupt(np::Runtime& runtime) {
     // A phone may end a hidden page without another word: nothing may wait for a later frame.
     if (store) store->Save();
+    if (np::Audio* audio = runtime.GetSystem<np::Audio>()) audio->StopAll();
     for (const game::UIManager* ui : runtime.FindComponents<game::UIManager>())
         if (const np::SceneObject* panel = ui->pausePanel.Get(); panel && panel->ActiveSelf()) return false;
     // The pause button's own path (its press raises the hub's pause switch), where the level offers

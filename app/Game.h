@@ -33,7 +33,7 @@ class Game {
     static void AddSystems(np::Runtime& runtime);
 
     // The player has been called away (the page hidden, the back button, a call): everything the
-    // store holds is written out, and a level in play pauses the way its pause button pauses it, so
+    // store holds is written out, the sounds stop, and a level in play pauses the way its pause button pauses it, so
     // the player comes back to the pause panel. Answers whether it paused the level (false when it
     // was paused already, or nothing can be paused).
     bool Interrupt(np::Runtime& runtime);

@@ -4,6 +4,7 @@
 // On the screens of phones and tablets, notches and home bars included, every level shows its whole
 // board, keeps its buttons and labels inside the safe area, and is still won by its solution.
 #include "app/Game.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -323,7 +324,17 @@ TEST_F(Levels, AnInterruptionPausesALevelInPlayAsItsPauseButtonDoesAndNothingEls
     rt->LoadScene(1);
     rt->Step(FRAME);
     ASSERT_EQ(Scene(), 1);
+    np::Audio& audio = *rt->GetSystem<np::Audio>();
+    auto device = std::make_unique<np::RecordingDevice>(false);
+    np::RecordingDevice& speaker = *device;
+    ASSERT_TRUE(audio.OpenDevice(std::move(device)));
+    ASSERT_TRUE(audio.Play("draw"));
+    speaker.Pump(480);
+    ASSERT_EQ(audio.GetMixer().ActiveVoices(), 1);
     EXPECT_TRUE(game->Interrupt(*rt));
+    speaker.Pump(4800);
+    EXPECT_EQ(audio.GetMixer().ActiveVoices(), 0) << "the sounds stop";
+    audio.CloseDevice();
     EXPECT_TRUE(Named("Pause panel")->ActiveSelf());
     EXPECT_EQ(rt->time.timeScale, 0);
     EXPECT_FALSE(game->Interrupt(*rt)) << "a second interruption leaves the pause as it is";

@@ -1,5 +1,6 @@
 #include "engine/platform/web/WebLoop.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 
 #include <emscripten.h>
@@ -71,10 +72,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
 }
 
 // Hidden (another tab, the screen off, a call): the browser stops calling frames, and may end the
-// page without another event.
+// page without another event. The sound's output is held until the page shows again.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
     auto* loop = static_cast<WebLoop*>(data);
     if (e->hidden) loop->Interrupt();
+    if (Audio* audio = Audio::Current()) audio->SetOutputPaused(e->hidden != 0);
     return EM_FALSE;
 }
 
