@@ -64,6 +64,19 @@ std::vector<Vec2> Turned(std::vector<Vec2> pts, Vec2 center, float degrees) {
 
 } // namespace
 
+namespace {
+uint64_t g_generation = 1;
+}
+
+uint64_t SpriteLibrary::Generation() {
+    return g_generation;
+}
+
+void SpriteLibrary::Add(const std::string& name, SpriteDef def) {
+    sprites_[name] = std::move(def);
+    ++g_generation;
+}
+
 SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary library;
     return library;
@@ -138,6 +151,7 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
         loaded[it.key()] = std::move(def);
     }
     for (auto& [name, def] : loaded) sprites_[name] = std::move(def);
+    ++g_generation;
 }
 
 void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color tint, float angle) {

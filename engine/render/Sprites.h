@@ -34,13 +34,15 @@ public:
     // PNG files are read through the loader, relative to the list's folder.
     void Load(const std::string& jsonText, const std::string& fileName, const std::string& folder,
               const std::function<Image(const std::string& path)>& loadPng);
-    void Add(const std::string& name, SpriteDef def) { sprites_[name] = std::move(def); }
+    void Add(const std::string& name, SpriteDef def);
     const SpriteDef* Find(const std::string& name) const;
     bool Has(const std::string& name) const { return Find(name) != nullptr; }
     size_t Count() const { return sprites_.size(); }
 
     // The process's library (what scene files name sprites from).
     static SpriteLibrary& Shared();
+    // Counts every change to any library: what keeps pictures of sprites knows to drop them.
+    static uint64_t Generation();
 
 private:
     std::map<std::string, SpriteDef> sprites_;
