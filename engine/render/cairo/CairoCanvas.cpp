@@ -1,6 +1,7 @@
 #include "engine/render/cairo/CairoCanvas.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Sprites.h"
 
 #include <cairo.h>
 
@@ -11,15 +12,20 @@ namespace np {
 
 CairoCanvas::CairoCanvas(int width, int height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)),
-      cr_(cairo_create(surface_)) {
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_)), cr_(cairo_create(surface_)),
+      pictures_(RasterCache::BudgetFor(size_t(cairo_image_surface_get_stride(surface_)) * size_t(height_))) {
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    for (int bold = 0; bold < 2; ++bold)
+        faces_[bold] = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                                  bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
 }
 
 CairoCanvas::~CairoCanvas() {
+    pictures_.Clear(); // before the context that may still hold one of them as its source
     cairo_destroy(cr_);
     cairo_surface_destroy(surface_);
+    for (cairo_font_face_t* f : faces_) cairo_font_face_destroy(f);
 }
 
 const unsigned char* CairoCanvas::Pixels() {
@@ -86,8 +92,194 @@ Image CairoCanvas::LoadPng(const std::string& path) {
     return image;
 }
 
-void CairoCanvas::SetColor(Color c) {
-    cairo_set_source_rgba(cr_, c.r, c.g, c.b, double(c.a) * double(alpha_.back()));
+// ---- shapes and the picture cache ----------------------------------------------------------------
+
+namespace {
+// Bigger calls (the board, a panel) are drawn directly: their pictures would cost as much to copy as to
+// draw, and a screenful of them would not fit the budget.
+constexpr int64_t LARGEST_PICTURE = 400 * 400;
+// Antialiasing reaches into the next pixel; one more keeps rounding on the safe side.
+constexpr int PICTURE_PAD = 2;
+// Measures of texts no longer shown are forgotten past this many.
+constexpr size_t EXTENTS_LIMIT = 2048;
+
+template <class T>
+void Put(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+void PutColor(std::string& key, const Color& c) {
+    Put(key, c.r), Put(key, c.g), Put(key, c.b), Put(key, c.a);
+}
+} // namespace
+
+CairoCanvas::Shape& CairoCanvas::Begin(Shape::Kind kind, Color color) {
+    Shape& s = shape_;
+    s.kind = kind;
+    s.closed = false;
+    s.xy.clear();
+    s.radius = s.lineWidth = s.width = s.height = 0;
+    s.color = color;
+    s.alpha = double(alpha_.back());
+    s.text = {};
+    return s;
+}
+
+void CairoCanvas::Font(cairo_t* cr, const TextStyle& style) {
+    cairo_set_font_face(cr, faces_[style.bold ? 1 : 0]);
+    cairo_set_font_size(cr, std::max(style.size, 1.0f));
+}
+
+const CairoCanvas::TextExtents& CairoCanvas::Extents(std::string_view text, const TextStyle& style) {
+    key_.clear();
+    Put(key_, std::max(style.size, 1.0f));
+    Put(key_, style.bold);
+    key_.append(text);
+    auto it = extents_.find(key_);
+    if (it != extents_.end()) return it->second;
+    if (extents_.size() >= EXTENTS_LIMIT) extents_.clear();
+    Font(cr_, style);
+    std::string s(text);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, s.c_str(), &e);
+    return extents_[key_] = {e.x_bearing, e.y_bearing, e.width, e.height, e.x_advance};
+}
+
+void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
+    const std::vector<double>& p = s.xy;
+    auto setColor = [&](const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, double(c.a) * s.alpha); };
+    auto roundedRect = [&] {
+        double x = p[0] - ox, y = p[1] - oy, w = s.width, h = s.height;
+        double rad = std::clamp(s.radius, 0.0, std::min(w, h) / 2);
+        cairo_new_path(cr);
+        cairo_arc(cr, x + w - rad, y + rad, rad, -M_PI / 2, 0);
+        cairo_arc(cr, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
+        cairo_arc(cr, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
+        cairo_arc(cr, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
+        cairo_close_path(cr);
+    };
+    switch (s.kind) {
+    case Shape::Kind::Polygon:
+    case Shape::Kind::Polyline:
+        cairo_new_path(cr);
+        for (size_t i = 0; i + 1 < p.size(); i += 2) cairo_line_to(cr, p[i] - ox, p[i + 1] - oy);
+        if (s.kind == Shape::Kind::Polygon) {
+            cairo_close_path(cr);
+            setColor(s.color);
+            cairo_fill(cr);
+            return;
+        }
+        if (p.size() == 2) cairo_line_to(cr, p[0] - ox, p[1] - oy); // a dot, with round caps
+        if (s.closed) cairo_close_path(cr);
+        cairo_set_line_width(cr, s.lineWidth);
+        setColor(s.color);
+        cairo_stroke(cr);
+        return;
+    case Shape::Kind::Disc:
+    case Shape::Kind::Circle:
+        cairo_new_path(cr);
+        cairo_arc(cr, p[0] - ox, p[1] - oy, s.radius, 0, 2 * M_PI);
+        setColor(s.color);
+        if (s.kind == Shape::Kind::Disc) {
+            cairo_fill(cr);
+            return;
+        }
+        cairo_set_line_width(cr, s.lineWidth);
+        cairo_stroke(cr);
+        return;
+    case Shape::Kind::FillRoundedRect:
+        roundedRect();
+        setColor(s.color);
+        cairo_fill(cr);
+        return;
+    case Shape::Kind::StrokeRoundedRect:
+        roundedRect();
+        cairo_set_line_width(cr, s.lineWidth);
+        setColor(s.color);
+        cairo_stroke(cr);
+        return;
+    case Shape::Kind::Text: {
+        Font(cr, s.style);
+        std::string text(s.text);
+        cairo_move_to(cr, p[0] - ox, p[1] - oy);
+        if (s.style.outline.a > 0 && s.style.outlineWidth > 0) {
+            cairo_text_path(cr, text.c_str());
+            cairo_set_line_width(cr, 2.0 * s.style.outlineWidth); // half of the stroke falls under the fill
+            setColor(s.style.outline);
+            cairo_stroke_preserve(cr);
+            setColor(s.color);
+            cairo_fill(cr);
+            return;
+        }
+        setColor(s.color);
+        cairo_show_text(cr, text.c_str());
+        cairo_new_path(cr);
+        return;
+    }
+    }
+}
+
+void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h) {
+    key_.clear();
+    Put(key_, s.kind);
+    Put(key_, s.closed);
+    Put(key_, w);
+    Put(key_, h);
+    for (size_t i = 0; i + 1 < s.xy.size(); i += 2) {
+        Put(key_, s.xy[i] - ox);
+        Put(key_, s.xy[i + 1] - oy);
+    }
+    Put(key_, s.radius);
+    Put(key_, s.lineWidth);
+    Put(key_, s.width);
+    Put(key_, s.height);
+    PutColor(key_, s.color);
+    Put(key_, s.alpha);
+    if (s.kind == Shape::Kind::Text) {
+        Put(key_, s.style.size);
+        Put(key_, s.style.bold);
+        PutColor(key_, s.style.outline);
+        Put(key_, s.style.outlineWidth);
+        key_.append(s.text);
+    }
+}
+
+void CairoCanvas::KeepPictures(bool keep) {
+    keepPictures_ = keep;
+    if (!keep) pictures_.Clear();
+}
+
+void CairoCanvas::Paint(Shape& s) {
+    if (!keepPictures_ || roughClips_ > 0) return PaintOn(cr_, s, 0, 0);
+    bool finite = std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
+    for (double v : s.xy) finite = finite && std::isfinite(v);
+    if (!finite || s.x1 - s.x0 > double(width_) * 2 || s.y1 - s.y0 > double(height_) * 2)
+        return PaintOn(cr_, s, 0, 0);
+    const int ox = int(std::floor(s.x0)) - PICTURE_PAD, oy = int(std::floor(s.y0)) - PICTURE_PAD;
+    const int w = int(std::ceil(s.x1)) + PICTURE_PAD - ox, h = int(std::ceil(s.y1)) + PICTURE_PAD - oy;
+    // Off the canvas entirely: nothing to draw or keep.
+    if (ox >= width_ || oy >= height_ || ox + w <= 0 || oy + h <= 0) return PaintOn(cr_, s, 0, 0);
+    if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > LARGEST_PICTURE) return PaintOn(cr_, s, 0, 0);
+    // Pictures may hold what the designer data drew before it changed; keys would never find them
+    // again, but their memory should go now.
+    if (SpriteLibrary::Generation() != designerData_) {
+        pictures_.Clear();
+        designerData_ = SpriteLibrary::Generation();
+    }
+    KeyOf(s, ox, oy, w, h);
+    cairo_surface_t* picture = pictures_.Find(key_);
+    if (!picture) {
+        if (!pictures_.Admits(key_)) return PaintOn(cr_, s, 0, 0);
+        picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        PaintOn(cr, s, ox, oy);
+        cairo_destroy(cr);
+        cairo_surface_flush(picture);
+        pictures_.Insert(key_, picture);
+    }
+    cairo_set_source_surface(cr_, picture, ox, oy);
+    cairo_paint(cr_);
 }
 
 void CairoCanvas::Clear(Color color) {
@@ -98,105 +290,98 @@ void CairoCanvas::Clear(Color color) {
     cairo_restore(cr_);
 }
 
+namespace {
+void Grow(double& x0, double& y0, double& x1, double& y1, double x, double y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+}
+} // namespace
+
 void CairoCanvas::FillPolygon(const std::vector<Vec2>& points, Color color) {
     if (points.size() < 3) return;
-    cairo_new_path(cr_);
-    for (const Vec2& p : points) cairo_line_to(cr_, p.x, FlipY(p.y));
-    cairo_close_path(cr_);
-    SetColor(color);
-    cairo_fill(cr_);
+    Shape& s = Begin(Shape::Kind::Polygon, color);
+    s.x0 = s.y0 = INFINITY, s.x1 = s.y1 = -INFINITY;
+    for (const Vec2& p : points) {
+        s.xy.push_back(p.x), s.xy.push_back(FlipY(p.y));
+        Grow(s.x0, s.y0, s.x1, s.y1, s.xy[s.xy.size() - 2], s.xy.back());
+    }
+    Paint(s);
 }
 
 void CairoCanvas::StrokePolyline(const std::vector<Vec2>& points, float width, Color color, bool closed) {
     if (points.empty() || !(width > 0)) return;
-    cairo_new_path(cr_);
-    for (const Vec2& p : points) cairo_line_to(cr_, p.x, FlipY(p.y));
-    if (points.size() == 1) cairo_line_to(cr_, points[0].x, FlipY(points[0].y)); // a dot, with round caps
-    if (closed) cairo_close_path(cr_);
-    cairo_set_line_width(cr_, width);
-    SetColor(color);
-    cairo_stroke(cr_);
+    Shape& s = Begin(Shape::Kind::Polyline, color);
+    s.closed = closed;
+    s.lineWidth = width;
+    s.x0 = s.y0 = INFINITY, s.x1 = s.y1 = -INFINITY;
+    for (const Vec2& p : points) {
+        s.xy.push_back(p.x), s.xy.push_back(FlipY(p.y));
+        Grow(s.x0, s.y0, s.x1, s.y1, s.xy[s.xy.size() - 2], s.xy.back());
+    }
+    s.x0 -= width / 2.0, s.y0 -= width / 2.0, s.x1 += width / 2.0, s.y1 += width / 2.0;
+    Paint(s);
 }
 
 void CairoCanvas::FillCircle(Vec2 center, float radius, Color color) {
     if (!(radius > 0)) return;
-    cairo_new_path(cr_);
-    cairo_arc(cr_, center.x, FlipY(center.y), radius, 0, 2 * M_PI);
-    SetColor(color);
-    cairo_fill(cr_);
+    Shape& s = Begin(Shape::Kind::Disc, color);
+    s.xy = {center.x, FlipY(center.y)};
+    s.radius = radius;
+    s.x0 = s.xy[0] - radius, s.x1 = s.xy[0] + radius, s.y0 = s.xy[1] - radius, s.y1 = s.xy[1] + radius;
+    Paint(s);
 }
 
 void CairoCanvas::StrokeCircle(Vec2 center, float radius, float width, Color color) {
     if (!(radius > 0) || !(width > 0)) return;
-    cairo_new_path(cr_);
-    cairo_arc(cr_, center.x, FlipY(center.y), radius, 0, 2 * M_PI);
-    cairo_set_line_width(cr_, width);
-    SetColor(color);
-    cairo_stroke(cr_);
-}
-
-void CairoCanvas::RoundedRectPath(const Rect& r, float radius) {
-    double x = r.x, y = FlipY(r.y + r.height), w = r.width, h = r.height;
-    double rad = std::clamp(double(radius), 0.0, std::min(w, h) / 2);
-    cairo_new_path(cr_);
-    cairo_arc(cr_, x + w - rad, y + rad, rad, -M_PI / 2, 0);
-    cairo_arc(cr_, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
-    cairo_arc(cr_, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
-    cairo_arc(cr_, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr_);
+    Shape& s = Begin(Shape::Kind::Circle, color);
+    s.xy = {center.x, FlipY(center.y)};
+    s.radius = radius;
+    s.lineWidth = width;
+    double reach = double(radius) + width / 2.0;
+    s.x0 = s.xy[0] - reach, s.x1 = s.xy[0] + reach, s.y0 = s.xy[1] - reach, s.y1 = s.xy[1] + reach;
+    Paint(s);
 }
 
 void CairoCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
     if (!(rect.width > 0) || !(rect.height > 0)) return;
-    RoundedRectPath(rect, radius);
-    SetColor(color);
-    cairo_fill(cr_);
+    Shape& s = Begin(Shape::Kind::FillRoundedRect, color);
+    s.xy = {rect.x, FlipY(rect.y + rect.height)};
+    s.width = rect.width, s.height = rect.height, s.radius = radius;
+    s.x0 = s.xy[0], s.y0 = s.xy[1], s.x1 = s.x0 + s.width, s.y1 = s.y0 + s.height;
+    Paint(s);
 }
 
 void CairoCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) {
     if (!(rect.width > 0) || !(rect.height > 0) || !(width > 0)) return;
-    RoundedRectPath(rect, radius);
-    cairo_set_line_width(cr_, width);
-    SetColor(color);
-    cairo_stroke(cr_);
-}
-
-void CairoCanvas::Font(const TextStyle& style) {
-    cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, std::max(style.size, 1.0f));
+    Shape& s = Begin(Shape::Kind::StrokeRoundedRect, color);
+    s.xy = {rect.x, FlipY(rect.y + rect.height)};
+    s.width = rect.width, s.height = rect.height, s.radius = radius;
+    s.lineWidth = width;
+    s.x0 = s.xy[0] - width / 2.0, s.y0 = s.xy[1] - width / 2.0;
+    s.x1 = s.xy[0] + s.width + width / 2.0, s.y1 = s.xy[1] + s.height + width / 2.0;
+    Paint(s);
 }
 
 Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
-    Font(style);
-    std::string s(text);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, s.c_str(), &ext);
-    return {float(ext.x_advance), float(ext.height)};
+    const TextExtents& e = Extents(text, style);
+    return {float(e.advance), float(e.height)};
 }
 
 void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
     if (text.empty()) return;
-    Font(style);
-    std::string s(text);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, s.c_str(), &ext);
+    const TextExtents e = Extents(text, style);
     double x = anchor.x;
-    if (style.align == TextAlign::Center) x -= ext.x_advance / 2;
-    if (style.align == TextAlign::Right) x -= ext.x_advance;
-    cairo_move_to(cr_, x, FlipY(anchor.y));
-    if (style.outline.a > 0 && style.outlineWidth > 0) {
-        cairo_text_path(cr_, s.c_str());
-        cairo_set_line_width(cr_, 2.0 * style.outlineWidth); // half of the stroke falls under the fill
-        SetColor(style.outline);
-        cairo_stroke_preserve(cr_);
-        SetColor(style.color);
-        cairo_fill(cr_);
-        return;
-    }
-    SetColor(style.color);
-    cairo_show_text(cr_, s.c_str());
-    cairo_new_path(cr_);
+    if (style.align == TextAlign::Center) x -= e.advance / 2;
+    if (style.align == TextAlign::Right) x -= e.advance;
+    Shape& s = Begin(Shape::Kind::Text, style.color);
+    s.style = style;
+    s.text = text;
+    s.xy = {x, FlipY(anchor.y)};
+    double edge = style.outline.a > 0 && style.outlineWidth > 0 ? double(style.outlineWidth) : 0;
+    s.x0 = x + e.left - edge, s.y0 = s.xy[1] + e.top - edge;
+    s.x1 = x + e.left + e.width + edge, s.y1 = s.xy[1] + e.top + e.height + edge;
+    // A text with no ink (spaces) has an empty box: drawn as it is, there is nothing to keep.
+    if (!(e.width > 0) || !(e.height > 0)) return PaintOn(cr_, s, 0, 0);
+    Paint(s);
 }
 
 void CairoCanvas::DrawImage(const Image& image, const Rect& rect) {
@@ -230,9 +415,19 @@ void CairoCanvas::PushClip(const Rect& rect) {
     cairo_new_path(cr_);
     cairo_rectangle(cr_, rect.x, FlipY(rect.y + rect.height), rect.width, rect.height);
     cairo_clip(cr_);
+    // A clip edge inside a pixel cuts a path and a copied picture differently (antialiased either
+    // way, by different amounts): under such a clip everything is drawn directly.
+    auto whole = [](double v) { return v == std::floor(v); };
+    bool aligned = whole(rect.x) && whole(rect.y) && whole(rect.width) && whole(rect.height);
+    clips_.push_back(aligned);
+    roughClips_ += !aligned;
 }
 
 void CairoCanvas::PopClip() {
+    // A pop without its push would put the cairo context into an error state that stops all drawing.
+    if (clips_.empty()) return;
+    roughClips_ -= !clips_.back();
+    clips_.pop_back();
     cairo_restore(cr_);
 }
 void CairoCanvas::PushAlpha(float alpha) {

@@ -1,12 +1,19 @@
 #pragma once
 // The cairo backend of the canvas: draws into an ARGB image surface that the desktop window shows and
 // the headless runner writes out as PNG. Text is DejaVu Sans.
+//
+// Shapes and texts that fit in a small picture go through a raster cache (RasterCache.h): the second
+// time the same call is made at the same place within a pixel, its picture is kept, and from then on
+// it is copied instead of drawn. Text measures are kept per string, size and weight.
 #include "engine/render/Canvas.h"
+#include "engine/render/cairo/RasterCache.h"
 
 #include <string>
+#include <unordered_map>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace np {
 
@@ -28,6 +35,10 @@ class CairoCanvas final : public Canvas {
     bool WritePng(const std::string& path);
     // Reads a PNG into an image; an empty image (with an error in the log) when it cannot.
     static Image LoadPng(const std::string& path);
+    // The pictures kept of shapes and texts drawn again and again. Without them every call is
+    // rasterised where it is drawn (how tests get a reference picture to hold the cached one against).
+    const RasterCache& Pictures() const { return pictures_; }
+    void KeepPictures(bool keep);
 
     Vec2 Size() const override { return {float(width_), float(height_)}; }
     void Clear(Color color) override;
@@ -47,15 +58,53 @@ class CairoCanvas final : public Canvas {
     void PopAlpha() override;
 
   private:
-    void SetColor(Color c);
-    void RoundedRectPath(const Rect& rect, float radius);
-    void Font(const TextStyle& style);
+    // One call that can be cached, in device pixels (y down).
+    struct Shape {
+        enum class Kind : uint8_t {
+            Polygon,
+            Polyline,
+            Disc,
+            Circle,
+            FillRoundedRect,
+            StrokeRoundedRect,
+            Text
+        };
+        Kind kind = Kind::Disc;
+        bool closed = false;
+        std::vector<double> xy; // device points as x, y pairs: vertices, a centre, a corner, a text origin
+        double radius = 0;
+        double lineWidth = 0;         // strokes
+        double width = 0, height = 0; // rounded rects
+        Color color, outline;
+        double alpha = 1;
+        TextStyle style;
+        std::string_view text;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0; // device bounds of what it may touch
+    };
+    Shape& Begin(Shape::Kind kind, Color color);
+    void Paint(Shape& shape);
+    void PaintOn(cairo_t* cr, const Shape& shape, double ox, double oy);
+    void KeyOf(const Shape& shape, int ox, int oy, int w, int h);
+    void Font(cairo_t* cr, const TextStyle& style);
+    struct TextExtents {
+        double left, top, width, height, advance; // ink box from the origin (y down), and the advance
+    };
+    const TextExtents& Extents(std::string_view text, const TextStyle& style);
     double FlipY(float y) const { return double(height_) - double(y); }
 
     int width_, height_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
+    cairo_font_face_t* faces_[2]; // normal, bold
     std::vector<float> alpha_{1.0f};
+    Shape shape_;     // the call being made (its storage reused)
+    std::string key_; // its key in the picture cache
+    RasterCache pictures_;
+    uint64_t designerData_ = 0;
+    bool keepPictures_ = true;
+    std::vector<bool> clips_; // open clips: whether each lies on whole pixels
+    int roughClips_ = 0;      // open clips that do not
+    std::unordered_map<std::string, TextExtents> extents_;
 };
 
 } // namespace np

@@ -1,11 +1,14 @@
 #include "engine/render/cairo/CairoCanvas.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprites.h"
 #include "engine/render/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace np;
 
@@ -94,4 +97,108 @@ TEST(CairoCanvas, PngRoundTripAndUnreadableFiles) {
     EXPECT_TRUE(Log::Contains("/nonexistent/sprite.png"));
     CairoCanvas c(4, 4);
     EXPECT_FALSE(c.WritePng("/nonexistent-dir/out.png"));
+}
+
+namespace {
+// The largest difference on any channel between two canvases, in steps of 1/255.
+int MostDifferent(CairoCanvas& a, CairoCanvas& b) {
+    int most = 0;
+    const unsigned char* pa = a.Pixels();
+    const unsigned char* pb = b.Pixels();
+    for (int i = 0; i < a.Stride() * a.Height(); ++i)
+        most = std::max(most, std::abs(int(pa[i]) - int(pb[i])));
+    return most;
+}
+} // namespace
+
+// Every kind of call that goes through the picture cache: kept at its second drawing, copied from the
+// third on, and the copy matches a direct drawing to one step of rounding.
+TEST(CairoCanvas, PicturesAreKeptFromTheSecondDrawingAndLookTheSame) {
+    TextStyle outlined;
+    outlined.size = 22.3f;
+    outlined.bold = true;
+    outlined.color = Color::White();
+    outlined.outline = {0, 0, 0, 0.4f};
+    outlined.outlineWidth = 1.6f;
+    TextStyle plain;
+    plain.size = 17.5f;
+    const std::vector<std::function<void(Canvas&)>> calls = {
+        [](Canvas& c) {
+            c.FillPolygon({{10.3f, 12.7f}, {50.5f, 20.1f}, {30.2f, 45.9f}}, {1, 0, 0, 0.8f});
+        },
+        [](Canvas& c) {
+            c.StrokePolyline({{20, 20}, {40, 35}, {20, 45}}, 5.5f, {0, 0.6f, 0, 1}, true);
+        },
+        [](Canvas& c) {
+            c.FillCircle({30.4f, 29.2f}, 13.7f, {0, 0, 1, 1});
+        },
+        [](Canvas& c) {
+            c.StrokeCircle({30, 30}, 15.2f, 3.1f, {0, 0, 0, 0.6f});
+        },
+        [](Canvas& c) {
+            c.FillRoundedRect({12.5f, 20.2f, 30.1f, 17.3f}, 5, {1, 0.8f, 0, 1});
+        },
+        [](Canvas& c) {
+            c.StrokeRoundedRect({12.5f, 20.2f, 30.1f, 17.3f}, 5, 2.5f, {0.2f, 0.2f, 0.2f, 1});
+        },
+        [&](Canvas& c) {
+            c.DrawText("15", {30.3f, 25.6f}, outlined);
+        },
+        [&](Canvas& c) {
+            c.DrawText("Lvl 3", {30, 25}, plain);
+        },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        CairoCanvas cached(60, 60), direct(60, 60);
+        direct.KeepPictures(false);
+        direct.Clear({0.9f, 0.85f, 0.8f, 1});
+        calls[i](direct);
+        for (int round = 0; round < 3; ++round) {
+            cached.Clear({0.9f, 0.85f, 0.8f, 1});
+            calls[i](cached);
+            EXPECT_EQ(cached.Pictures().Count(), round == 0 ? 0u : 1u)
+                << "call " << i << ", drawing " << round;
+            EXPECT_LE(MostDifferent(cached, direct), 1) << "call " << i << ", drawing " << round;
+        }
+        EXPECT_EQ(cached.Pictures().Hits(), 1u) << "call " << i;
+    }
+}
+
+TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
+    CairoCanvas c(100, 100);
+    auto disc = [&](Vec2 at, float r, Color color) {
+        c.FillCircle(at, r, color);
+        c.FillCircle(at, r, color); // kept at the second drawing
+    };
+    disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
+    ASSERT_EQ(c.Pictures().Count(), 1u);
+    disc({60.25f, 70.5f}, 8, {1, 0, 0, 1}); // whole pixels away: the same picture
+    EXPECT_EQ(c.Pictures().Count(), 1u);
+    EXPECT_EQ(c.Pictures().Hits(), 2u);
+    disc({60.5f, 70.5f}, 8, {1, 0, 0, 1});  // another place within the pixel
+    disc({20.25f, 20.5f}, 9, {1, 0, 0, 1}); // another size
+    disc({20.25f, 20.5f}, 8, {0, 1, 0, 1}); // another colour
+    c.PushAlpha(0.5f);
+    disc({20.25f, 20.5f}, 8, {1, 0, 0, 1}); // faded
+    c.PopAlpha();
+    EXPECT_EQ(c.Pictures().Count(), 5u);
+
+    // A clip that cuts through pixels draws directly; one on whole pixels still copies.
+    c.PushClip({10.5f, 10, 30, 30});
+    disc({20.25f, 20.5f}, 7, {1, 0, 0, 1});
+    c.PopClip();
+    EXPECT_EQ(c.Pictures().Count(), 5u);
+    c.PushClip({10, 10, 30, 30});
+    disc({20.25f, 20.5f}, 7, {1, 0, 0, 1});
+    c.PopClip();
+    EXPECT_EQ(c.Pictures().Count(), 6u);
+    c.PopClip(); // one too many: ignored, drawing goes on
+    c.Clear(Color::White());
+    c.FillCircle({50, 50}, 10, Color::Black());
+    EXPECT_LT(c.PixelAt(50, 50).r, 0.1f);
+
+    // The designer data changed: the old pictures go.
+    SpriteLibrary::Shared().Add("canvas-test", SpriteDef{});
+    disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
+    EXPECT_EQ(c.Pictures().Count(), 1u) << "only the picture drawn twice since is kept";
 }

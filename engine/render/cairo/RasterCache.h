@@ -1,0 +1,64 @@
+#pragma once
+// Pictures of drawing calls, kept so that a call made again (the same shape, size, colour and place
+// within a pixel; the same text in the same style) is copied instead of rasterised anew. Keys are the
+// calls themselves, written out as bytes, so whatever a sprite or label looks like goes through
+// unchanged, and a call that changes in any way is simply another key.
+//
+// A key is taken in only the second time it is asked for: what moves or changes every frame never
+// fills the cache. The pictures are held up to a budget of bytes; the least recently used go first.
+//
+//   Find(key)              the picture of a key, or null (and notes that the key was asked for)
+//   Admits(key)            whether a key missed now was asked for before (then it is worth keeping)
+//   Insert(key, picture)   keeps a picture (the cache owns it)
+//   Clear()                drops everything (the designer data changed)
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace np {
+
+class RasterCache {
+  public:
+    explicit RasterCache(size_t budgetBytes = DEFAULT_BUDGET) : budget_(budgetBytes) {}
+    ~RasterCache();
+    RasterCache(const RasterCache&) = delete;
+    RasterCache& operator=(const RasterCache&) = delete;
+
+    static constexpr size_t DEFAULT_BUDGET = 4 << 20;
+    // What a canvas of so many bytes keeps: three quarters of its own size, from 2 to 8 MB (a level's
+    // labels and sprites take about a quarter of the screen's pixels, several times over for
+    // pictures asked for more than once while they change).
+    static size_t BudgetFor(size_t canvasBytes);
+
+    cairo_surface_t* Find(const std::string& key);
+    bool Admits(const std::string& key);
+    void Insert(const std::string& key, cairo_surface_t* picture);
+    void Clear();
+
+    size_t Bytes() const { return bytes_; }
+    size_t Count() const { return entries_.size(); }
+    uint64_t Hits() const { return hits_; }
+    uint64_t Misses() const { return misses_; }
+
+  private:
+    struct Entry {
+        cairo_surface_t* picture;
+        size_t bytes;
+        std::list<const std::string*>::iterator use;
+    };
+    void Evict();
+
+    size_t budget_;
+    size_t bytes_ = 0;
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<const std::string*> uses_; // most recent first; points at the map's keys
+    std::unordered_set<size_t> asked_;   // hashes of keys asked for and not kept
+    uint64_t hits_ = 0, misses_ = 0;
+};
+
+} // namespace np
