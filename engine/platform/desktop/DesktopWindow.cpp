@@ -66,10 +66,22 @@ bool MapKey(SDL_Keycode code, Key& out) {
 }
 } // namespace
 
+// The picture goes to the window's own surface, blitted by the CPU: the canvas is drawn by the CPU
+// anyway, and only the changed areas travel (a GL renderer would composite the whole window every
+// frame, which under a software GL costs more than drawing the game).
 struct DesktopWindow::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    SDL_Surface* canvas = nullptr; // the canvas's pixels, seen by SDL
+
+    // Cairo's ARGB32 is SDL's ARGB8888; every pixel is opaque (frames start with the background), so
+    // it is copied as it stands.
+    bool Wrap(CairoCanvas& c) {
+        if (canvas) SDL_FreeSurface(canvas);
+        canvas = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(c.Pixels()), c.Width(),
+                                                    c.Height(), 32, c.Stride(), SDL_PIXELFORMAT_ARGB8888);
+        if (canvas) SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+        return canvas != nullptr;
+    }
 };
 
 bool DesktopWindow::Open(const WindowSettings& settings) {
@@ -91,6 +103,9 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
     // Mouse and touch are fed separately; synthesised copies of each other would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The window's surface as plain memory (shared with the display server where it can be), not a
+    // texture that a GL renderer composites whole at every update.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl_ = std::make_unique<Sdl>();
     sdl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -98,26 +113,21 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
-    sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-    if (!sdl_->renderer) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdl_->renderer) {
+    canvas_ = std::make_unique<CairoCanvas>(settings.width, settings.height);
+    if (!SDL_GetWindowSurface(sdl_->window) || !sdl_->Wrap(*canvas_)) {
         Log::Error(std::string("Cannot draw into the window: ") + SDL_GetError());
         return false;
     }
-    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      settings.width, settings.height);
-    canvas_ = std::make_unique<CairoCanvas>(settings.width, settings.height);
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    return sdl_->texture != nullptr;
+    return true;
 }
 
 DesktopWindow::DesktopWindow() = default;
 
 DesktopWindow::~DesktopWindow() {
     if (sdl_) {
-        if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
-        if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+        if (sdl_->canvas) SDL_FreeSurface(sdl_->canvas);
         if (sdl_->window) SDL_DestroyWindow(sdl_->window);
         SDL_Quit();
     }
@@ -134,28 +144,29 @@ Vec2 DesktopWindow::ToCanvas(float wx, float wy) const {
 }
 
 void DesktopWindow::Fit(Input& input) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_->renderer, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (w != canvas_->Width() || h != canvas_->Height()) {
-        SDL_Texture* texture =
-            SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (texture) { // without a new texture the old size stays: a smaller picture beats none
-            SDL_DestroyTexture(sdl_->texture);
-            sdl_->texture = texture;
-            canvas_ = std::make_unique<CairoCanvas>(w, h);
+    SDL_Surface* screen = SDL_GetWindowSurface(sdl_->window); // a new one after a resize
+    if (screen && (screen->w != canvas_->Width() || screen->h != canvas_->Height())) {
+        auto canvas = std::make_unique<CairoCanvas>(std::max(screen->w, 1), std::max(screen->h, 1));
+        std::swap(canvas, canvas_);
+        if (!sdl_->Wrap(*canvas_)) { // the old size stays: a smaller picture beats none
+            std::swap(canvas, canvas_);
+            sdl_->Wrap(*canvas_);
         }
     }
     input.SetScreenSize(canvas_->Size());
 }
 
-void DesktopWindow::Pump(Input& input, bool& quit) {
+bool DesktopWindow::Pump(Input& input, bool& quit) {
     SDL_Event e;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(sdl_->window, &ww, &wh);
+    bool showAgain = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) quit = true;
+        // Uncovered or shown again: the window's own copy of the picture may be gone.
+        if (e.type == SDL_WINDOWEVENT)
+            showAgain = showAgain || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED;
         if (settings_.scripted) continue;
         switch (e.type) {
         case SDL_MOUSEMOTION:
@@ -188,15 +199,31 @@ void DesktopWindow::Pump(Input& input, bool& quit) {
             break;
         }
     }
+    return showAgain;
 }
 
-void DesktopWindow::Present() {
-    SDL_UpdateTexture(sdl_->texture, nullptr, canvas_->Pixels(), canvas_->Stride());
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
-    SDL_RenderPresent(sdl_->renderer);
+void DesktopWindow::Present(const std::vector<PixelRect>* areas) {
+    SDL_Surface* screen = SDL_GetWindowSurface(sdl_->window);
+    // Resized since this frame was fitted: the next frame has the new size.
+    if (!screen || screen->w != canvas_->Width() || screen->h != canvas_->Height()) return;
+    canvas_->Pixels(); // cairo's drawing is finished before SDL reads it
+    if (!areas) {
+        SDL_BlitSurface(sdl_->canvas, nullptr, screen, nullptr);
+        SDL_UpdateWindowSurface(sdl_->window);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    for (const PixelRect& a : *areas) {
+        // The canvas's y runs up, the window's rows run down.
+        SDL_Rect r{a.x0, canvas_->Height() - a.y1, a.x1 - a.x0, a.y1 - a.y0};
+        SDL_Rect to = r;
+        SDL_BlitSurface(sdl_->canvas, &r, screen, &to);
+        rects.push_back(r);
+    }
+    SDL_UpdateWindowSurfaceRects(sdl_->window, rects.data(), int(rects.size()));
 }
 
-void DesktopWindow::Run(Runtime& runtime, Input& input, const std::function<void(CairoCanvas&)>& draw,
+void DesktopWindow::Run(Runtime& runtime, Input& input, const std::function<void(np::Canvas&)>& draw,
                         const std::function<bool()>& keepGoing) {
     input.SetTouchPlatform(false);
     bool quit = false;
@@ -205,13 +232,16 @@ void DesktopWindow::Run(Runtime& runtime, Input& input, const std::function<void
     const double freq = double(SDL_GetPerformanceFrequency());
     while (!quit && !g_stopRequested && (!keepGoing || keepGoing())) {
         Fit(input);
-        Pump(input, quit);
+        bool showAgain = Pump(input, quit);
         uint64_t now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / freq);
         last = now;
         runtime.Step(dt);
-        if (draw) draw(*canvas_);
-        Present();
+        const std::vector<PixelRect>& changed = painter_.Paint(*canvas_, draw);
+        if (showAgain)
+            Present();
+        else if (!changed.empty())
+            Present(&changed);
         int fps = runtime.time.targetFrameRate > 0 ? runtime.time.targetFrameRate : 60;
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
         double wait = 1.0 / fps - spent;

@@ -3,8 +3,12 @@
 // into the input state, and paces frames at the runtime's target frame rate. The canvas is the whole
 // window, pixel for pixel: a resized window gives the game a screen of its new shape at the next frame
 // (the camera and the UI layout fit themselves to it).
+//
+// Frames are painted through a FramePainter: only what changed is drawn and sent to the window, and a
+// frame that looks as the last one did costs neither drawing nor presenting.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/render/FramePainter.h"
 #include "engine/render/cairo/CairoCanvas.h"
 
 #include <functional>
@@ -30,21 +34,25 @@ class DesktopWindow {
     ~DesktopWindow();
 
     // Runs frames until the window is closed, SIGINT or SIGTERM arrives, or `keepGoing` says stop.
-    // `draw` paints one frame onto the canvas after the runtime's step.
-    void Run(Runtime& runtime, Input& input, const std::function<void(CairoCanvas&)>& draw,
+    // `draw` draws one whole frame (after the runtime's step); the window's painter decides what of
+    // it reaches the screen.
+    void Run(Runtime& runtime, Input& input, const std::function<void(np::Canvas&)>& draw,
              const std::function<bool()>& keepGoing = {});
     CairoCanvas& Canvas() { return *canvas_; }
 
   private:
-    void Pump(Input& input, bool& quit);
+    // Reads the events; answers whether the window needs the whole picture again (shown, uncovered).
+    bool Pump(Input& input, bool& quit);
     Vec2 ToCanvas(float windowX, float windowY) const;
-    // Sizes the canvas to the window's drawable pixels, and tells the input.
+    // Sizes the canvas to the window's pixels, and tells the input.
     void Fit(Input& input);
-    void Present();
+    // Sends the canvas's changed areas (all of it when `areas` is null) to the window.
+    void Present(const std::vector<PixelRect>* areas = nullptr);
 
     struct Sdl;
     std::unique_ptr<Sdl> sdl_;
     std::unique_ptr<CairoCanvas> canvas_;
+    FramePainter painter_;
     WindowSettings settings_;
 };
 

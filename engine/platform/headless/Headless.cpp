@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/Wav.h"
 #include "engine/core/Log.h"
+#include "engine/render/FramePainter.h"
 
 #include <fstream>
 
@@ -26,12 +27,26 @@ bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& setting
         recorder = device.get();
         if (!Audio::Of(runtime).OpenDevice(std::move(device))) recorder = nullptr;
     }
+    // The picture is painted as a window that has run a while paints it: two whole frames warm the
+    // caches (the second draws what it can from kept pictures), the last is drawn only where it
+    // differs from the one before. It has the screen's size (the script's, when it names one).
+    std::optional<CairoCanvas> canvas;
+    FramePainter painter;
+    auto paint = [&] {
+        const Vec2 size = input.ScreenSize();
+        if (!canvas || canvas->Size() != size) canvas.emplace(int(size.x), int(size.y));
+        painter.Paint(*canvas, draw);
+    };
+    const bool shoot = !settings.screenshot.empty();
     constexpr int samplesPerFrame = Audio::SAMPLE_RATE / 60;
     bool ok = true;
     for (int i = 0; i < settings.frames && ok; ++i) {
         runtime.Step(HeadlessSettings::FRAME_TIME);
         if (recorder) recorder->Pump(samplesPerFrame);
         ok = runtime.SceneLoadError().empty(); // a run on an empty scene would test nothing
+        if (!shoot || i + PAINTED_FRAMES < settings.frames) continue;
+        if (i + 1 < settings.frames) painter.Invalidate();
+        paint();
     }
     input.SetFeeder({});
 
@@ -42,11 +57,9 @@ bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& setting
         ok &= WriteWav(settings.audioOut, recorder->Samples(), Audio::SAMPLE_RATE);
         audio.CloseDevice();
     }
-    if (!settings.screenshot.empty()) {
-        const Vec2 size = input.ScreenSize(); // the script's, when it names one
-        CairoCanvas canvas(int(size.x), int(size.y));
-        if (draw) draw(canvas);
-        ok &= canvas.WritePng(settings.screenshot);
+    if (shoot) {
+        if (!canvas) paint(); // no frames were run, or the run stopped early
+        ok &= canvas->WritePng(settings.screenshot);
     }
     if (!settings.state.empty()) {
         std::ofstream f(settings.state, std::ios::binary | std::ios::trunc);

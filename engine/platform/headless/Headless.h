@@ -34,10 +34,11 @@ struct HeadlessSettings {
     static constexpr float FRAME_TIME = 1.0f / 60.0f;
 };
 
-// Runs the frames; draws only the last one, and only when a screenshot is asked for. Returns false
-// (with the reason in the log) when a scene load is refused (the run stops after that frame, and the
-// screenshot, state and audio are still written) or the screenshot, the state or the audio file cannot
-// be written.
+// Runs the frames; draws only when a screenshot is asked for, and then only the last PAINTED_FRAMES
+// frames, through a FramePainter as the window does. Returns false (with the reason in the log) when a
+// scene load is refused (the run stops after that frame, and the screenshot, state and audio are still
+// written) or the screenshot, the state or the audio file cannot be written.
+constexpr int PAINTED_FRAMES = 3;
 bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& settings,
                  const WorldToScreen& project, const std::function<void(Canvas&)>& draw,
                  const StateSources& sources);

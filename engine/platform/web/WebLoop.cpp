@@ -166,6 +166,7 @@ WebLoop::~WebLoop() {
 }
 
 void WebLoop::Fit() {
+    // A new backing size wipes the canvas: the painter sees the new size and draws everything.
     canvas_.Fit();
     input_.SetScreenSize(canvas_.Size());
     float css[2] = {1, 1}, insets[4] = {0, 0, 0, 0};
@@ -190,7 +191,7 @@ void WebLoop::Frame() {
     float dt = last_ > 0 ? float((now - last_) / 1000.0) : 1.0f / 60.0f;
     last_ = now;
     runtime_.Step(std::clamp(dt, 0.0f, LONGEST_FRAME));
-    if (draw_) draw_(canvas_);
+    if (draw_) painter_.Paint(canvas_, draw_);
     if (frames_ == 0) np_web_first_frame();
     frameTimes_[frames_++ % frameTimes_.size()] = float(emscripten_get_now() - now);
 }

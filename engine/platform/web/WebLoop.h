@@ -6,9 +6,14 @@
 // touch, or a device that reports touch points, makes this a touch platform; the first finger down is
 // also the pointer. Touches on the canvas are the game's: the page does not scroll or zoom under a
 // drawing finger. When the page is hidden the loop lets go of what was held and tells the game.
+//
+// Frames are painted through a FramePainter: only what changed is drawn on the page's canvas, and a
+// frame that looks as the last one did makes no canvas call at all, so the browser has nothing to
+// composite.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/web/WebCanvas.h"
+#include "engine/render/FramePainter.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +30,8 @@ class WebLoop {
     WebLoop& operator=(const WebLoop&) = delete;
 
     // Hands the loop to the browser and never returns: the runtime, the input and this loop must live
-    // on the caller's stack (or longer). `draw` paints one frame after the runtime's step.
+    // on the caller's stack (or longer). `draw` draws one whole frame after the runtime's step; the
+    // loop's painter decides what of it reaches the page.
     [[noreturn]] void Run(std::function<void(Canvas&)> draw);
 
     WebCanvas& Canvas() { return canvas_; }
@@ -54,6 +60,7 @@ class WebLoop {
     Runtime& runtime_;
     Input& input_;
     WebCanvas canvas_;
+    FramePainter painter_;
     std::function<void(np::Canvas&)> draw_;
     double last_ = 0;
     std::array<float, FRAME_TIMES> frameTimes_{};
