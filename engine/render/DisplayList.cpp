@@ -74,6 +74,7 @@ void DisplayList::Begin(Canvas& measure) {
     text_.clear();
     scopes_.clear();
     clips_.assign(1, Whole());
+    source_ = nullptr;
 }
 
 DisplayList::Op& DisplayList::Add(Kind kind, PixelRect bounds) {
@@ -82,6 +83,7 @@ DisplayList::Op& DisplayList::Add(Kind kind, PixelRect bounds) {
     Op& op = ops_.emplace_back();
     op.kind = kind;
     op.bounds = bounds;
+    op.source = source_;
     return op;
 }
 
@@ -274,17 +276,27 @@ void DisplayList::ReplayOp(Canvas& target, const Op& op) const {
 }
 
 void DisplayList::Replay(Canvas& target) const {
-    for (const Op& op : ops_) ReplayOp(target, op);
+    const SceneObject* source = nullptr;
+    for (const Op& op : ops_) {
+        if (op.source != source) target.SetSource(source = op.source);
+        ReplayOp(target, op);
+    }
+    if (source) target.SetSource(nullptr);
 }
 
 void DisplayList::Replay(Canvas& target, const std::vector<PixelRect>& areas) const {
+    const SceneObject* source = nullptr;
     for (const PixelRect& area : areas) {
         if (area.Empty()) continue;
         target.PushClip(area.ToRect());
-        for (const Op& op : ops_)
-            if (IsScope(op.kind) || op.bounds.Intersects(area)) ReplayOp(target, op);
+        for (const Op& op : ops_) {
+            if (!IsScope(op.kind) && !op.bounds.Intersects(area)) continue;
+            if (op.source != source) target.SetSource(source = op.source);
+            ReplayOp(target, op);
+        }
         target.PopClip();
     }
+    if (source) target.SetSource(nullptr);
 }
 
 // ---- comparison -----------------------------------------------------------------------------------

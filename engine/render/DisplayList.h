@@ -65,6 +65,7 @@ class DisplayList final : public Canvas {
         Rect rect;                   // rounded rects, images, clips
         TextStyle style;             // text
         const Image* image = nullptr;
+        const SceneObject* source = nullptr; // passed on at replay, never compared
         PixelRect bounds;
     };
 
@@ -94,6 +95,7 @@ class DisplayList final : public Canvas {
     void PopClip() override;
     void PushAlpha(float alpha) override;
     void PopAlpha() override;
+    void SetSource(const SceneObject* object) override { source_ = object; }
 
   private:
     Op& Add(Kind kind, PixelRect bounds);
@@ -104,6 +106,7 @@ class DisplayList final : public Canvas {
     void ReplayOp(Canvas& target, const Op& op) const;
 
     Canvas* measure_ = nullptr;
+    const SceneObject* source_ = nullptr;
     Vec2 size_{0};
     std::vector<Op> ops_;
     std::vector<Vec2> points_;

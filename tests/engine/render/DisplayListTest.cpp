@@ -10,6 +10,8 @@ using namespace np;
 namespace {
 
 Image g_picture{2, 2, std::vector<uint8_t>(16, 200)};
+// Stands for the scene object that draws (only its address is kept).
+const SceneObject* const g_drawer = reinterpret_cast<const SceneObject*>(&g_picture);
 
 // One of every call, scopes nested, a closed line among them.
 void EveryCall(Canvas& c) {
@@ -22,8 +24,10 @@ void EveryCall(Canvas& c) {
     c.StrokeCircle({30, 30}, 15, 3, {0, 0, 0, 1});
     c.PopClip();
     c.PopAlpha();
+    c.SetSource(g_drawer);
     c.FillRoundedRect({5, 60, 40, 20}, 5, {1, 1, 0, 1});
     c.StrokeRoundedRect({5, 60, 40, 20}, 5, 2, {0, 0, 0, 1});
+    c.SetSource(nullptr);
     TextStyle style;
     style.size = 20;
     style.outline = {0, 0, 0, 0.4f};
@@ -44,7 +48,7 @@ bool SameOps(const std::vector<RecordingCanvas::Op>& a, const std::vector<Record
         const auto &x = a[i], &y = b[i];
         if (x.kind != y.kind || x.points != y.points || x.radius != y.radius || x.width != y.width ||
             x.color.r != y.color.r || x.color.a != y.color.a || x.alpha != y.alpha || x.text != y.text ||
-            x.rect.x != y.rect.x || x.rect.width != y.rect.width)
+            x.rect.x != y.rect.x || x.rect.width != y.rect.width || x.source != y.source)
             return false;
     }
     return true;
