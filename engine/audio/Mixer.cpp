@@ -90,20 +90,21 @@ void Mixer::Take(const Command& c) {
             return;
         }
     }
-    // Every voice is busy: the oldest one that is not already making way fades out for this sound.
-    Voice* oldest = nullptr;
+    // Every voice is busy. One that is fading out anyway takes the sound next; failing that, the
+    // oldest sound fades out for it.
+    Voice* taker = nullptr;
     for (Voice& v : voices_)
-        if (!v.fading && (!oldest || v.order < oldest->order)) oldest = &v;
-    if (!oldest)
+        if (v.fading && !v.hasNext && (!taker || v.order < taker->order)) taker = &v;
+    if (!taker)
         for (Voice& v : voices_)
-            if (!v.hasNext && (!oldest || v.order < oldest->order)) oldest = &v;
-    if (!oldest) {
+            if (!v.fading && (!taker || v.order < taker->order)) taker = &v;
+    if (!taker) {
         dropped_.fetch_add(1);
         return;
     }
-    oldest->fading = true;
-    oldest->hasNext = true;
-    oldest->next = c;
+    taker->fading = true;
+    taker->hasNext = true;
+    taker->next = c;
 }
 
 void Mixer::MixVoice(Voice& v, float* mix, int frames) {

@@ -94,6 +94,18 @@ TEST(Mixer, AVoiceStolenForANewSoundFadesInsteadOfStopping) {
     EXPECT_EQ(mixer.ActiveVoices(), Mixer::VOICES);
 }
 
+TEST(Mixer, NewSoundsTakeTheVoicesThatAreFadingOutBeforeTheyStealPlayingOnes) {
+    Mixer mixer(RATE);
+    const Sound flat = Flat(48000, 0.01f);
+    for (int i = 0; i < 16; ++i) mixer.Play(flat);
+    Render(mixer, 100);
+    mixer.StopAll();
+    for (int i = 0; i < 16; ++i) mixer.Play(flat); // 8 free voices, then 8 of the 16 fading out
+    Render(mixer, 2 * FADE);
+    EXPECT_EQ(mixer.ActiveVoices(), 16);
+    EXPECT_EQ(mixer.Dropped(), 0u);
+}
+
 TEST(Mixer, StopAllFadesEveryVoiceOut) {
     Mixer mixer(RATE);
     const Sound flat = Flat(48000, 0.3f);
