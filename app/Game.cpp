@@ -11,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/UI.h"
+#include "game/feedback/Registration.h"
 #include "game/flow/ButtonController.h"
 #include "game/flow/Registration.h"
 #include "game/flow/UIManager.h"
@@ -46,6 +47,7 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     game::RegisterPlayerComponents(registry);
     game::PlayerInteraction::Register(registry);
     game::RegisterPuzzleComponents(registry);
+    game::RegisterFeedbackComponents(registry);
 }
 
 std::string Game::DefaultAssetsRoot() {

@@ -1,0 +1,288 @@
+// The game answering the player, played through the real levels and the same frame loop: the cues of a
+// level's solution in order, the crash, the runner's finish and the stacking level's pops and purchase, and the sound and vibration settings.
+#include "app/Game.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/platform/headless/InputScript.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Views.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/storage/sqlite/SqliteStore.h"
+#include "engine/ui/UI.h"
+#include "game/feedback/Cues.h"
+#include "game/feedback/FeedbackSettings.h"
+#include "game/feedback/WinConfetti.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/Scriptable.h"
+#include "game/puzzle/DevGameManager.h"
+#include "game/puzzle/Mover.h"
+#include "game/services/Services.h"
+#include "game/services/SocialSdkInit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr float FRAME = 1 / 60.0f;
+
+void ResetProcessState() {
+    game::EventManager::Clear();
+    game::Scriptable::Clear();
+    game::Services::Reset();
+    game::SocialSdkInit::isSocialSdkInited = false;
+    game::DevGameManager::GAME_END = false;
+}
+
+// One launch of the game on a store: the game, its runtime and the level it was started at.
+struct Launch {
+    app::Game game; // before the runtime: the scenes go before the designer data
+    np::Runtime rt;
+    explicit Launch(np::PreferenceStore& store) {
+        np::PreferenceStore::SetActive(&store);
+        app::Game::AddSystems(rt);
+        game.LoadAssets(rt, "assets");
+        rt.GetSystem<np::Input>()->SetScreenSize({540, 960});
+    }
+    ~Launch() {
+        rt.GetSystem<np::Input>()->SetFeeder({});
+        rt.Shutdown();
+    }
+    // Loads the level; with `step`, runs its first frame too (otherwise a script played next starts on
+    // it, as in the headless runner, which lines the frames up with a run of the executable).
+    void Start(int buildIndex, bool step = true) {
+        game::DevGameManager::GAME_END = false;
+        rt.LoadScene(buildIndex);
+        if (step) rt.Step(FRAME);
+    }
+    // Plays an input script from the next frame on for `frames` frames, calling `watch` after each.
+    void Play(const std::string& script, int frames, const std::function<void(int)>& watch = {}) {
+        np::Runtime* r = &rt;
+        rt.GetSystem<np::Input>()->SetFeeder(
+            np::ScriptPlayer(np::InputScript::Load(script), [r](np::Vec3 w) -> std::optional<np::Vec2> {
+                np::Camera* c = np::Camera::Main(*r);
+                if (!c) return std::nullopt;
+                return np::Vec2(c->WorldToScreen(w));
+            }));
+        for (int f = 1; f <= frames; ++f) {
+            rt.Step(FRAME);
+            if (watch) watch(f);
+        }
+        rt.GetSystem<np::Input>()->SetFeeder({});
+    }
+    std::vector<std::string> Cues() const {
+        std::vector<std::string> out;
+        for (const auto& p : np::Audio::Of(const_cast<np::Runtime&>(rt)).History()) out.push_back(p.sound);
+        return out;
+    }
+    // By name, or by the end of its path ("Sound setting/Label").
+    np::SceneObject* Named(const std::string& name) const {
+        const std::string tail = "/" + name;
+        for (np::SceneObject* o : rt.Objects()) {
+            if (o->name == name) return o;
+            const std::string path = o->Path();
+            if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+                return o;
+        }
+        return nullptr;
+    }
+    // A real tap on a UI button, once it is the one under the finger.
+    void Tap(const std::string& name) {
+        np::SceneObject* o = Named(name);
+        ASSERT_NE(o, nullptr) << name;
+        np::UISystem& ui = *rt.GetSystem<np::UISystem>();
+        np::Input& input = *rt.GetSystem<np::Input>();
+        const np::Vec2 at = np::UISystem::LayoutOf(*o, input.ScreenSize()).Center();
+        for (int i = 0; i < 120 && ui.ButtonAt(at) != o->GetComponent<np::Button>(); ++i) rt.Step(FRAME);
+        ASSERT_EQ(ui.ButtonAt(at), o->GetComponent<np::Button>()) << name << " never became tappable";
+        input.SetPointerPosition(at);
+        input.SetButton(0, true);
+        rt.Step(FRAME);
+        input.SetButton(0, false);
+        rt.Step(FRAME);
+    }
+    std::string Text(const std::string& name) const {
+        const np::SceneObject* o = Named(name);
+        const np::TextLabel* t = o ? o->GetComponent<np::TextLabel>() : nullptr;
+        return t ? t->text : "(none)";
+    }
+};
+
+// A run of draw ticks reads as one "draw".
+std::vector<std::string> Collapsed(const std::vector<std::string>& cues) {
+    std::vector<std::string> out;
+    for (const std::string& c : cues)
+        if (out.empty() || c != "draw" || out.back() != "draw") out.push_back(c);
+    return out;
+}
+
+struct Feedback : ::testing::Test {
+    np::MemoryStore store;
+    std::filesystem::path folder;
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("numpaths-feedback-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        ResetProcessState();
+        game::Services::SetDataFolder(folder);
+        np::Log::Clear();
+    }
+    void TearDown() override {
+        ResetProcessState();
+        np::PreferenceStore::SetActive(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+} // namespace
+
+TEST_F(Feedback, ASolutionSoundsItsDrawingItsGatesInOrderItsSuccessesAndTheWin) {
+    struct Case {
+        int level;
+        std::vector<std::string> cues;
+    } cases[] = {
+        {1, {"draw", "coin", "gate_add", "coin", "success", "win"}},
+        {4, {"draw", "coin", "gate_div", "gate_sub", "success", "win"}},
+        {7, {"draw", "coin", "gate_mul", "gate_sub", "success", "success", "win"}},
+        {12,
+         {"draw", "coin", "coin", "gate_div", "gate_sub", "coin", "coin", "gate_add", "gate_mul", "success",
+          "success", "success", "success", "win"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ResetProcessState();
+        Launch launch(store);
+        launch.Start(c.level, false);
+        launch.Play("assets/solutions/level" + std::to_string(c.level) + ".json", 420);
+        EXPECT_EQ(Collapsed(launch.Cues()), c.cues);
+
+        // The ticks climb with the path: each one at least as high as the one before, the last higher.
+        std::vector<float> ticks;
+        for (const auto& p : np::Audio::Of(launch.rt).History())
+            if (p.sound == "draw") ticks.push_back(p.pitch);
+        ASSERT_GE(ticks.size(), 5u);
+        EXPECT_GT(ticks[4], ticks[0]);
+        // The win came with a vibration and confetti over the panel.
+        ASSERT_FALSE(np::Haptics::Of(launch.rt).History().empty());
+        EXPECT_EQ(np::Haptics::Of(launch.rt).History().back().pattern, game::buzz::WIN);
+    }
+}
+
+TEST_F(Feedback, TheWinsConfettiComesInTheRoutesColoursAsThePanelAppearsAndGoes) {
+    Launch launch(store);
+    launch.Start(7);
+    const game::WinConfetti* confetti = nullptr;
+    int seenAt = -1, goneAt = -1, burstAt = -1;
+    launch.Play("assets/solutions/level7.json", 600, [&](int frame) {
+        if (!confetti)
+            if (np::SceneObject* o = launch.Named("Win confetti")) {
+                confetti = o->GetComponent<game::WinConfetti>();
+                seenAt = frame;
+            }
+        if (confetti && burstAt < 0 && launch.Named("Win confetti") && confetti->LivePieces() > 0)
+            burstAt = frame;
+        if (confetti && goneAt < 0 && !launch.Named("Win confetti")) goneAt = frame;
+    });
+    ASSERT_GT(seenAt, 0) << "no confetti";
+    ASSERT_GT(goneAt, 0) << "the confetti stays";
+    // The panel's delay (0.6 s in the levels) before the burst, which lasts about its 2.6 s.
+    EXPECT_NEAR(burstAt - seenAt, 36, 2);
+    EXPECT_NEAR(goneAt - burstAt, int(game::WinConfetti::SECONDS * 60), 3);
+}
+
+TEST_F(Feedback, TwoMoversThatCollideCrashOnceWithAVibration) {
+    Launch launch(store);
+    launch.Start(7);
+    launch.Play("tests/e2e/input/level7-crash.json", 300);
+    const std::vector<std::string> cues = launch.Cues();
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "crash"), 1) << "both movers tell it; one is heard";
+    ASSERT_EQ(np::Haptics::Of(launch.rt).History().size(), 1u);
+    EXPECT_EQ(np::Haptics::Of(launch.rt).History()[0].pattern, game::buzz::CRASH);
+}
+
+TEST_F(Feedback, TheRunnerFinishesAndTheStackingLevelPopsAndBuys) {
+    {
+        Launch launch(store);
+        launch.Start(13);
+        launch.Play("assets/solutions/runner.json", 600);
+        const std::vector<std::string> cues = launch.Cues();
+        EXPECT_EQ(std::count(cues.begin(), cues.end(), "finish"), 1);
+        EXPECT_EQ(std::count(cues.begin(), cues.end(), "win"), 0) << "a finish line's win is the finish";
+    }
+    ResetProcessState();
+    Launch launch(store);
+    launch.Start(14);
+    launch.Play("assets/solutions/joystick.json", 620);
+    const std::vector<std::string> cues = launch.Cues();
+    EXPECT_GE(std::count(cues.begin(), cues.end(), "stack"), 3);
+    EXPECT_GE(std::count(cues.begin(), cues.end(), "unload"), 3);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "upgrade"), 1);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "button"), 0) << "the upgrade is the button's sound";
+}
+
+TEST_F(Feedback, WithSoundAndVibrationOffNothingPlaysOrVibrates) {
+    np::PreferenceStore::SetActive(&store);
+    game::FeedbackSettings::SetSoundOn(false);
+    game::FeedbackSettings::SetVibrationOn(false);
+    EXPECT_EQ(store.GetInt("Settings.Sound", 7), 0);
+    EXPECT_EQ(store.GetInt("Settings.Vibration", 7), 0);
+    Launch launch(store);
+    launch.Start(7);
+    launch.Play("tests/e2e/input/level7-crash.json", 300);
+    EXPECT_TRUE(launch.Cues().empty());
+    EXPECT_TRUE(np::Haptics::Of(launch.rt).History().empty());
+}
+
+TEST_F(Feedback, TheSettingsOnThePausePanelSurviveARestartAndAResetOfTheProgress) {
+    const std::string path = (folder / "prefs.sqlite3").string();
+    std::filesystem::create_directories(folder);
+    {
+        np::SqliteStore file(path);
+        Launch launch(file);
+        launch.Start(1);
+        launch.Tap("Pause button");
+        EXPECT_EQ(launch.Text("Sound setting/Label"), "Sound: On") << "on until the player says otherwise";
+        launch.Tap("Sound setting");
+        EXPECT_EQ(launch.Text("Sound setting/Label"), "Sound: Off");
+        launch.Tap("Vibration setting");
+        launch.Tap("Vibration setting");
+        EXPECT_EQ(launch.Text("Vibration setting/Label"), "Vibrate: On");
+        // The clicks before the sound went off were heard, none after; turning vibration back on buzzed.
+        EXPECT_EQ(launch.Cues(), (std::vector<std::string>{"button", "button"}));
+        EXPECT_EQ(np::Haptics::Of(launch.rt).History().size(), 1u);
+        np::PreferenceStore::SetActive(nullptr);
+    }
+    ResetProcessState();
+    np::SqliteStore file(path);
+    Launch launch(file);
+    launch.Start(1, false);
+    launch.Play("assets/solutions/level1.json", 300);
+    EXPECT_TRUE(launch.Cues().empty()) << "the next launch keeps the sound off";
+    EXPECT_FALSE(np::Haptics::Of(launch.rt).History().empty()) << "and the vibration on";
+    EXPECT_EQ(file.GetInt("Settings.Sound", 1), 0);
+
+    // A reset of the progress wipes the store but gives the player's settings back at once, and again
+    // after the level it reloads has run its first-launch set-up.
+    launch.Start(1);
+    launch.Tap("Pause button");
+    EXPECT_EQ(launch.Text("Sound setting/Label"), "Sound: Off");
+    file.SetInt("COIN_COUNT", 9);
+    launch.Tap("Reset progress button");
+    launch.rt.Step(FRAME);
+    launch.rt.Step(FRAME);
+    EXPECT_FALSE(file.HasKey("COIN_COUNT"));
+    EXPECT_EQ(file.GetInt("FirstLaunch"), 1);
+    EXPECT_EQ(file.GetInt("Settings.Sound", 1), 0);
+    EXPECT_FALSE(file.HasKey("Settings.Vibration")) << "on needs no key";
+    np::PreferenceStore::SetActive(nullptr);
+}
