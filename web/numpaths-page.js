@@ -8,6 +8,9 @@
 //                            coordinates: { safeArea: {left, top, right, bottom}, elements: [{path,
 //                            left, top, right, bottom}] }
 //   numpathsFrameTimes()     the last frames' durations in milliseconds, oldest first
+//   numpathsAudio()          the sound's state: { state: "none" until the first touch or click, then the
+//                            audio context's ("running", "suspended"...), sampleRate, blocks: how many
+//                            blocks of the mix it has pulled }
 'use strict';
 
 var Module = {
@@ -46,6 +49,12 @@ window.numpathsWorldToPage = function (point) {
   } finally {
     Module._free(out);
   }
+};
+
+window.numpathsAudio = function () {
+  const ctx = Module.npAudioContext;
+  if (!ctx) return { state: 'none', sampleRate: 0, blocks: 0 };
+  return { state: ctx.state, sampleRate: ctx.sampleRate, blocks: Module.npAudioBlocks || 0 };
 };
 
 window.numpathsUI = function () {

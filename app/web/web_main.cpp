@@ -7,10 +7,13 @@
 //   numpaths_interrupt()          the player is leaving (the back button): pause; 1 when it paused
 //   numpaths_frame_times(out, n)  the last frames' durations in milliseconds; answers how many
 #include "app/Game.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/Haptics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/headless/Headless.h"
+#include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebLoop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,10 @@ int main() {
         return 1;
     }
     game.OpenStore({});
+    // Sound starts with the page's first touch or click, as browsers require; vibration where the
+    // device has it.
+    np::Audio::Of(runtime).OpenDevice(std::make_unique<np::WebAudioDevice>());
+    np::Haptics::Of(runtime).SetMotor(np::WebVibrationMotor());
     g_game = &game;
     g_runtime = &runtime;
     if (runtime.SceneCount() > 0)
