@@ -28,6 +28,7 @@ void Audio::LoadSounds(const std::string& jsonText, const std::string& fileName)
     if (device) device->Close();
     mixer_.Reset();
     bank_ = std::move(loaded);
+    loaded_ = true;
     warned_.clear();
     if (device && device->Open(mixer_)) device_ = std::move(device);
 }
@@ -35,7 +36,7 @@ void Audio::LoadSounds(const std::string& jsonText, const std::string& fileName)
 bool Audio::Play(std::string_view name, float volume, float pitch) {
     const Sound* sound = bank_.Find(name);
     if (!sound) {
-        if (warned_.insert(std::string(name)).second)
+        if (loaded_ && warned_.insert(std::string(name)).second)
             Log::Warning("No sound \"" + std::string(name) + "\" in the sounds file");
         return false;
     }

@@ -5,7 +5,8 @@
 // What it promises:
 //   - Play never waits and never fails loudly: with no device (a test, a headless run without
 //     --audio-out) a sound is only noted; a name the sounds file lacks is noted nowhere, with one
-//     warning in the log per name.
+//     warning in the log per name (none at all before a sounds file is loaded: a runtime without one,
+//     such as a solver's replay, is simply silent).
 //   - What was played is kept by frame (the newest HISTORY entries): the headless state dump lists it.
 //   - The device's callback is the one piece of code on another thread. It reads what this side queued
 //     through a lock-free ring and never allocates (Mixer.h). Sounds are only reloaded with the device
@@ -95,6 +96,7 @@ class Audio : public FrameSystem {
     std::unique_ptr<AudioDevice> device_; // after the mixer: it goes first
     std::deque<Played> history_;
     std::set<std::string, std::less<>> warned_;
+    bool loaded_ = false; // a sounds file has been loaded
 };
 
 } // namespace np

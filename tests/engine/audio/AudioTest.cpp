@@ -68,6 +68,10 @@ TEST_F(AudioTest, KeepsWhatPlayedByFrameAndWarnsOnceAboutAnUnknownSound) {
     EXPECT_TRUE(Log::Contains("No sound \"ring\""));
     for (size_t i = 0; i < Audio::HISTORY + 10; ++i) audio.Play("tick");
     EXPECT_EQ(audio.History().size(), Audio::HISTORY);
+
+    Runtime silent; // no sounds file: every cue is simply not there
+    EXPECT_FALSE(Audio::Of(silent).Play("tick"));
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1u);
 }
 
 TEST_F(AudioTest, ARecordingDeviceHearsWhatPlaysFromTheFrameItPlays) {
