@@ -97,7 +97,7 @@ document.addEventListener('touchstart', function (e) {
 // A phone's back button (or gesture) pauses a level in play instead of leaving the game: one history
 // entry of our own stands in front of the page, and comes back each time back pauses. While the game
 // is paused already, or outside a level, back leaves as it always does.
-history.pushState({ numpaths: true }, '');
+if (!(history.state && history.state.numpaths)) history.pushState({ numpaths: true }, ''); // once, not per reload
 window.addEventListener('popstate', function () {
   if (gameReady && Module._numpaths_interrupt()) history.pushState({ numpaths: true }, '');
   else history.back();
