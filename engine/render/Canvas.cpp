@@ -63,6 +63,14 @@ void RecordingCanvas::StrokeRoundedRect(const Rect& rect, float radius, float wi
     op.width = width;
 }
 
+void RecordingCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
+    Op& op = Add(Kind::FillGradient, bottom);
+    op.rect = rect;
+    op.radius = radius;
+    op.top = top;
+    op.top.a *= op.alpha;
+}
+
 void RecordingCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
     Op& op = Add(Kind::Text, style.color);
     op.text = std::string(text);

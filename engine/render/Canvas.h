@@ -8,6 +8,7 @@
 //   FillPolygon(points, color)          StrokePolyline(points, width, color, closed)
 //   FillCircle(center, r, color)        StrokeCircle(center, r, width, color)
 //   FillRoundedRect(rect, radius, color)  StrokeRoundedRect(rect, radius, width, color)
+//   FillGradient(rect, radius, bottom, top)  a rounded rect shaded from its bottom colour up to its top one
 //   DrawText(text, anchor, style)       MeasureText(text, style)
 //   DrawImage(image, rect)
 //   PushClip(rect) / PopClip()          PushAlpha(a) / PopAlpha()   (alpha multiplies everything drawn)
@@ -64,6 +65,10 @@ class Canvas {
     virtual void StrokeCircle(Vec2 center, float radius, float width, Color color) = 0;
     virtual void FillRoundedRect(const Rect& rect, float radius, Color color) = 0;
     virtual void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) = 0;
+    // A backend without gradients fills with the colour halfway.
+    virtual void FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
+        FillRoundedRect(rect, radius, Lerp(bottom, top, 0.5f));
+    }
     // `anchor` is the baseline point: its left end, centre or right end as the alignment says.
     virtual void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) = 0;
     virtual Vec2 MeasureText(std::string_view text, const TextStyle& style) = 0;
@@ -88,6 +93,7 @@ class RecordingCanvas final : public Canvas {
         StrokeCircle,
         FillRoundedRect,
         StrokeRoundedRect,
+        FillGradient,
         Text,
         Image,
         PushClip,
@@ -98,7 +104,8 @@ class RecordingCanvas final : public Canvas {
         std::vector<Vec2> points; // polygon and polyline points; circle centre; rect corner and size
         float radius = 0;
         float width = 0;
-        Color color;     // with the alpha stack already applied
+        Color color;     // with the alpha stack already applied (a gradient's bottom colour)
+        Color top;       // a gradient's top colour, likewise
         float alpha = 1; // the alpha stack at the time of the call
         std::string text;
         TextStyle style;
@@ -126,6 +133,7 @@ class RecordingCanvas final : public Canvas {
     void StrokeCircle(Vec2 center, float radius, float width, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
+    void FillGradient(const Rect& rect, float radius, Color bottom, Color top) override;
     void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
     // The width from the game font's advances (TextMetrics.h), the height the size.
     Vec2 MeasureText(std::string_view text, const TextStyle& style) override;

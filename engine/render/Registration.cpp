@@ -26,6 +26,10 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
         .Field("referenceAspect", &Camera::referenceAspect);
+    RendererFields(r.Component<BackdropView>("BackdropView"))
+        .Field("top", &BackdropView::top)
+        .Field("bottom", &BackdropView::bottom)
+        .Field("glow", &BackdropView::glow);
     RendererFields(r.Component<SpriteView>("SpriteView"))
         .Field("sprite", &SpriteView::sprite)
         .Field("size", &SpriteView::size)
@@ -38,7 +42,9 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         .Field("fontSize", &TextView::fontSize)
         .Field("bold", &TextView::bold)
         .Field("anchor", &TextView::anchor)
-        .Field("outline", &TextView::outline);
+        .Field("outline", &TextView::outline)
+        .Field("mathSigns", &TextView::mathSigns)
+        .Field("maxWidth", &TextView::maxWidth);
     RendererFields(r.Component<BoxView>("BoxView"))
         .Field("center", &BoxView::center)
         .Field("size", &BoxView::size);

@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 namespace np {
 
@@ -46,6 +48,13 @@ bool ParseColor(const json& j, Color& out) {
     }
     out = {v[0], v[1], v[2], v[3]};
     return true;
+}
+
+bool IsSpriteField(const std::string& key) {
+    for (const char* known :
+         {"shape", "png", "fill", "outline", "outlineWidth", "shadow", "shade", "gloss", "corner"})
+        if (key == known) return true;
+    return false;
 }
 
 Color Tinted(Color c, Color tint) {
@@ -104,7 +113,9 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
         {"diamond", SpriteShape::Diamond},
         {"star", SpriteShape::Star},
         {"arrow", SpriteShape::Arrow},
-        {"coin", SpriteShape::Coin}};
+        {"coin", SpriteShape::Coin},
+        {"hand", SpriteShape::Hand},
+        {"rays", SpriteShape::Rays}};
     std::map<std::string, SpriteDef> loaded;
     for (auto it = root["sprites"].begin(); it != root["sprites"].end(); ++it) {
         std::string where = "sprite \"" + it.key() + "\"";
@@ -131,12 +142,24 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
             if (!found)
                 Fail(file, where,
                      "unknown shape \"" + s["shape"].get<std::string>() +
-                         "\" (circle, ring, roundedSquare, diamond, star, arrow, coin)");
+                         "\" (circle, ring, roundedSquare, diamond, star, arrow, coin, hand, rays)");
         }
-        for (const char* field : {"fill", "outline"})
-            if (s.contains(field) && !ParseColor(s[field], field[0] == 'f' ? def.fill : def.outline))
+        const std::pair<const char*, Color*> colors[] = {
+            {"fill", &def.fill}, {"outline", &def.outline}, {"shadow", &def.shadow}, {"shade", &def.shade}};
+        for (const auto& [field, color] : colors)
+            if (s.contains(field) && !ParseColor(s[field], *color))
                 Fail(file, where,
                      std::string("\"") + field + "\" must be [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
+        const std::tuple<const char*, float*, float> fractions[] = {{"gloss", &def.gloss, 1.0f},
+                                                                    {"corner", &def.corner, 0.5f}};
+        for (const auto& [field, value, most] : fractions) {
+            if (!s.contains(field)) continue;
+            if (!s[field].is_number() || !(s[field].get<float>() >= 0 && s[field].get<float>() <= most))
+                Fail(file, where,
+                     std::string("\"") + field + "\" must be a number from 0 to " +
+                         (most == 1 ? "1" : "0.5"));
+            *value = s[field].get<float>();
+        }
         if (s.contains("outlineWidth")) {
             if (!s["outlineWidth"].is_number() || !(s["outlineWidth"].get<float>() >= 0))
                 Fail(file, where, "\"outlineWidth\" must be a number from 0");
@@ -145,48 +168,104 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
             def.outlineWidth = 0.06f;
         }
         for (auto m = s.begin(); m != s.end(); ++m)
-            if (m.key() != "shape" && m.key() != "png" && m.key() != "fill" && m.key() != "outline" &&
-                m.key() != "outlineWidth")
-                Fail(file, where, "unknown field \"" + m.key() + "\"");
+            if (!IsSpriteField(m.key())) Fail(file, where, "unknown field \"" + m.key() + "\"");
         loaded[it.key()] = std::move(def);
     }
     for (auto& [name, def] : loaded) sprites_[name] = std::move(def);
     ++g_generation;
 }
 
-void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color tint, float angle) {
-    static const SpriteDef fallback{};
-    const SpriteDef& s = sprite ? *sprite : fallback;
-    Vec2 c = r.Center();
-    float side = std::min(r.width, r.height);
-    float line = s.outlineWidth * side;
-    Color fill = Tinted(s.fill, tint), outline = Tinted(s.outline, tint);
+namespace {
+
+// A shadow falls this share of the sprite's smaller side below it.
+constexpr float SHADOW_DROP = 0.07f;
+
+// The colours one pass of a shape is drawn in: the shape itself, or its shadow (all in one colour).
+struct Paint {
+    Color fill, shade, outline;
+    float line;
+    bool flat;
+};
+
+std::vector<Vec2> StarPoints(Vec2 c, float side) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = (90.0f + 36.0f * float(i)) * DEG2RAD;
+        float rad = (i % 2 ? 0.2f : 0.5f) * side;
+        pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * rad);
+    }
+    return pts;
+}
+
+// The hand's parts as rounded rects in units of half its side, the fingertip at (0, 0): sleeve, palm,
+// three folded fingers, thumb, and the pointing finger last, on top.
+struct HandPart {
+    float x0, y0, x1, y1, radius;
+};
+constexpr HandPart HAND[] = {
+    {-0.08f, -1.0f, 0.50f, -0.84f, 0.05f}, {-0.20f, -0.90f, 0.52f, -0.40f, 0.18f},
+    {0.10f, -0.60f, 0.27f, -0.34f, 0.08f}, {0.23f, -0.64f, 0.40f, -0.38f, 0.08f},
+    {0.36f, -0.68f, 0.52f, -0.42f, 0.08f}, {-0.36f, -0.74f, -0.08f, -0.52f, 0.11f},
+    {-0.12f, -0.64f, 0.12f, 0.0f, 0.12f},
+};
+
+void DrawHand(Canvas& canvas, Vec2 centre, float side, const Paint& p) {
+    // The outline's tip touches the centre and its cuff the rect's bottom.
+    const float u = std::max(0.0f, side / 2 - 2 * p.line);
+    const Vec2 tip = centre - Vec2(0, p.line);
+    auto rect = [&](const HandPart& h, float grow) {
+        return Rect{tip.x + h.x0 * u - grow, tip.y + h.y0 * u - grow, (h.x1 - h.x0) * u + 2 * grow,
+                    (h.y1 - h.y0) * u + 2 * grow};
+    };
+    // One silhouette: every part grown by the outline in its colour first, then the parts themselves.
+    if (p.line > 0 && p.outline.a > 0)
+        for (const HandPart& h : HAND)
+            canvas.FillRoundedRect(rect(h, p.line), h.radius * u + p.line, p.outline);
+    for (size_t i = 0; i < std::size(HAND); ++i)
+        canvas.FillRoundedRect(rect(HAND[i], 0), HAND[i].radius * u, i == 0 && !p.flat ? p.outline : p.fill);
+}
+
+void DrawShape(Canvas& canvas, const SpriteDef& s, const Rect& r, float angle, const Paint& p) {
+    const Vec2 c = r.Center();
+    const float side = std::min(r.width, r.height);
+    const bool shaded = !p.flat && p.shade.a > 0;
+    const bool outlined = p.line > 0 && p.outline.a > 0;
     auto polygon = [&](std::vector<Vec2> pts) {
         pts = Turned(std::move(pts), c, angle);
-        canvas.FillPolygon(pts, fill);
-        if (line > 0 && outline.a > 0) canvas.StrokePolyline(pts, line, outline, true);
+        canvas.FillPolygon(pts, p.fill);
+        if (outlined) canvas.StrokePolyline(pts, p.line, p.outline, true);
     };
     switch (s.shape) {
     case SpriteShape::Circle:
-        canvas.FillCircle(c, side / 2, fill);
-        if (line > 0 && outline.a > 0) canvas.StrokeCircle(c, side / 2 - line / 2, line, outline);
+        if (shaded)
+            canvas.FillGradient({c.x - side / 2, c.y - side / 2, side, side}, side / 2, p.shade, p.fill);
+        else
+            canvas.FillCircle(c, side / 2, p.fill);
+        if (outlined) canvas.StrokeCircle(c, side / 2 - p.line / 2, p.line, p.outline);
         break;
     case SpriteShape::Ring: {
-        float w = std::max(line, side * 0.14f);
-        canvas.StrokeCircle(c, side / 2 - w / 2, w, fill);
+        float w = std::max(p.line, side * 0.14f);
+        canvas.StrokeCircle(c, side / 2 - w / 2, w, p.fill);
         break;
     }
     case SpriteShape::Coin:
-        canvas.FillCircle(c, side / 2, Tinted({0.80f, 0.58f, 0.12f, 1}, tint));
-        canvas.FillCircle(c, side * 0.42f, fill);
-        canvas.StrokeCircle(c, side * 0.28f, side * 0.06f, Tinted({1, 0.93f, 0.6f, 0.9f}, tint));
+        canvas.FillCircle(c, side / 2,
+                          p.flat ? p.fill
+                                 : Color{0.80f * p.fill.r, 0.58f * p.fill.g, 0.12f * p.fill.b, p.fill.a});
+        canvas.FillCircle(c, side * 0.42f, p.fill);
+        if (!p.flat) canvas.StrokeCircle(c, side * 0.28f, side * 0.06f, {1, 0.93f, 0.6f, 0.9f * p.fill.a});
         break;
     case SpriteShape::RoundedSquare:
         if (angle == 0) {
-            canvas.FillRoundedRect(r, side * 0.22f, fill);
-            if (line > 0 && outline.a > 0)
-                canvas.StrokeRoundedRect({r.x + line / 2, r.y + line / 2, r.width - line, r.height - line},
-                                         side * 0.2f, line, outline);
+            const float corner = side * s.corner;
+            if (shaded)
+                canvas.FillGradient(r, corner, p.shade, p.fill);
+            else
+                canvas.FillRoundedRect(r, corner, p.fill);
+            if (outlined)
+                canvas.StrokeRoundedRect(
+                    {r.x + p.line / 2, r.y + p.line / 2, r.width - p.line, r.height - p.line},
+                    std::max(0.0f, corner - p.line / 2), p.line, p.outline);
         } else {
             polygon(
                 {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}});
@@ -195,16 +274,9 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
     case SpriteShape::Diamond:
         polygon({{c.x, r.y}, {r.x + r.width, c.y}, {c.x, r.y + r.height}, {r.x, c.y}});
         break;
-    case SpriteShape::Star: {
-        std::vector<Vec2> pts;
-        for (int i = 0; i < 10; ++i) {
-            float a = (90.0f + 36.0f * float(i)) * DEG2RAD;
-            float rad = (i % 2 ? 0.2f : 0.5f) * side;
-            pts.push_back(c + Vec2(std::cos(a), std::sin(a)) * rad);
-        }
-        polygon(pts);
+    case SpriteShape::Star:
+        polygon(StarPoints(c, side));
         break;
-    }
     case SpriteShape::Arrow: {
         float w = r.width, h = r.height;
         polygon({{r.x + w * 0.35f, r.y},
@@ -216,12 +288,72 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
                  {r.x + w * 0.35f, r.y + h * 0.55f}});
         break;
     }
+    case SpriteShape::Hand:
+        DrawHand(canvas, c, side, p);
+        break;
+    case SpriteShape::Rays:
+        for (int i = 0; i < 12; ++i) {
+            const float a = (angle + 30.0f * float(i)) * DEG2RAD, half = 7.5f * DEG2RAD;
+            canvas.FillPolygon({c, c + Vec2(std::cos(a - half), std::sin(a - half)) * (side / 2),
+                                c + Vec2(std::cos(a + half), std::sin(a + half)) * (side / 2)},
+                               p.fill);
+        }
+        break;
     case SpriteShape::Picture:
+        break;
+    }
+}
+
+// A white sheen over the upper part, fading out towards the middle: light from above.
+void DrawGloss(Canvas& canvas, const SpriteDef& s, const Rect& r, float strength, Color tint) {
+    const Vec2 c = r.Center();
+    const float side = std::min(r.width, r.height);
+    const Color clear = Tinted({1, 1, 1, 0}, tint), white = Tinted({1, 1, 1, strength}, tint);
+    switch (s.shape) {
+    case SpriteShape::Circle: {
+        const float d = side * 0.8f;
+        canvas.FillGradient({c.x - d / 2, c.y - d / 2 + side * 0.08f, d, d}, d / 2, clear, white);
+        break;
+    }
+    case SpriteShape::RoundedSquare: {
+        const float inset = side * 0.09f;
+        const Rect inner{r.x + inset, r.y + r.height * 0.35f, r.width - 2 * inset, r.height * 0.65f - inset};
+        canvas.FillGradient(inner, std::max(0.0f, side * s.corner - inset), clear, white);
+        break;
+    }
+    case SpriteShape::Ring: {
+        const float w = side * 0.14f;
+        canvas.PushClip({r.x, c.y, r.width, r.height / 2});
+        canvas.StrokeCircle(c, side / 2 - w * 0.6f, w * 0.3f, white);
+        canvas.PopClip();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color tint, float angle) {
+    static const SpriteDef fallback{};
+    const SpriteDef& s = sprite ? *sprite : fallback;
+    if (s.shape == SpriteShape::Picture) {
         canvas.PushAlpha(tint.a);
         canvas.DrawImage(s.picture, r);
         canvas.PopAlpha();
-        break;
+        return;
     }
+    const float side = std::min(r.width, r.height);
+    const float line = s.outlineWidth * side;
+    if (s.shadow.a > 0) {
+        const Color shadow = Tinted(s.shadow, tint);
+        DrawShape(canvas, s, {r.x, r.y - side * SHADOW_DROP, r.width, r.height}, angle,
+                  {shadow, shadow, shadow, line, true});
+    }
+    DrawShape(canvas, s, r, angle,
+              {Tinted(s.fill, tint), Tinted(s.shade, tint), Tinted(s.outline, tint), line, false});
+    if (s.gloss > 0 && angle == 0) DrawGloss(canvas, s, r, s.gloss, tint);
 }
 
 } // namespace np

@@ -5,9 +5,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace np {
+
+// ---- BackdropView -------------------------------------------------------------------------------
+
+void BackdropView::Draw(RenderContext& ctx) {
+    const Vec2 size = ctx.screen;
+    ctx.canvas.FillGradient({0, 0, size.x, size.y}, 0, bottom, top);
+    if (!(glow.a > 0)) return;
+    // Places and sizes as shares of the screen's width, so any shape shows the same few lights.
+    static constexpr struct {
+        float x, y, r;
+    } GLOWS[] = {{0.12f, 0.92f, 0.34f}, {0.88f, 0.74f, 0.22f}, {0.30f, 0.40f, 0.16f}, {0.95f, 0.30f, 0.30f},
+                 {0.05f, 0.12f, 0.26f}, {0.62f, 0.06f, 0.14f}, {0.55f, 0.62f, 0.10f}};
+    for (const auto& g : GLOWS) {
+        const Vec2 c{g.x * size.x, g.y * size.y};
+        const float r = g.r * std::min(size.x, size.y);
+        ctx.canvas.FillCircle(c, r, glow);
+        ctx.canvas.FillCircle(c, r * 0.62f, glow);
+    }
+}
 
 // ---- SpriteView ---------------------------------------------------------------------------------
 
@@ -76,15 +96,47 @@ void PolylineView::Draw(RenderContext& ctx) {
 
 // ---- TextView -----------------------------------------------------------------------------------
 
+std::string TextView::ShownText() const {
+    if (!mathSigns) return text;
+    std::string out;
+    out.reserve(text.size() + 4);
+    bool afterSign = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool beforeDigit =
+            i + 1 < text.size() &&
+            (std::isdigit(static_cast<unsigned char>(text[i + 1])) || (c == 'x' && text[i + 1] == '-'));
+        // Only a sign that starts a number: the x of "box2" stays a letter.
+        const bool startsNumber =
+            i == 0 || afterSign || !std::isalnum(static_cast<unsigned char>(text[i - 1]));
+        afterSign = beforeDigit && startsNumber && (c == 'x' || c == '-');
+        if (afterSign && c == 'x')
+            out += "\xc3\x97"; // U+00D7 multiplication sign
+        else if (afterSign)
+            out += "\xe2\x88\x92"; // U+2212 minus sign
+        else
+            out += c;
+    }
+    return out;
+}
+
 void TextView::Draw(RenderContext& ctx) {
     if (text.empty()) return;
     Vec3 world = GetTransform().Position();
     Vec3 s = ctx.Project(world);
     if (s.z <= ctx.camera.EffectiveNear()) return;
     TextStyle style;
-    style.size = fontSize * ctx.PixelsPerUnit(world) * std::fabs(GetTransform().LossyScale().y);
+    const float ppu = ctx.PixelsPerUnit(world);
+    const float scale = std::fabs(GetTransform().LossyScale().y);
+    style.size = fontSize * ppu * scale;
     if (!(style.size >= 1)) return;
     style.bold = bold;
+    const std::string shown = ShownText();
+    if (maxWidth > 0) {
+        const float room = maxWidth * ppu * scale, wide = ctx.canvas.MeasureText(shown, style).x;
+        if (wide > room && wide > 0) style.size *= room / wide;
+        if (!(style.size >= 1)) return;
+    }
     style.align = anchor == TextAnchor::Left    ? TextAlign::Left
                   : anchor == TextAnchor::Right ? TextAlign::Right
                                                 : TextAlign::Center;
@@ -93,7 +145,7 @@ void TextView::Draw(RenderContext& ctx) {
     style.color = color;
     style.outline = outline;
     style.outlineWidth = std::max(1.0f, style.size * 0.07f);
-    ctx.canvas.DrawText(text, at, style);
+    ctx.canvas.DrawText(shown, at, style);
 }
 
 // ---- BoxView ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The world-space renderers that the game's scenes use.
 //
+//   BackdropView    the whole screen behind the world: a gradient with a few soft glows
 //   SpriteView      a sprite lying on the object's x-z plane (the board), or turned to face the camera
 //   PolylineView    an ordered list of points drawn as one thick round-capped line (under the rest)
 //   TextView        a text label at the object's position, facing the camera (over the rest)
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace np {
+
+// Drawn in screen space, behind every other renderer (its sorting order), wherever the camera looks.
+class BackdropView : public Renderer {
+  public:
+    BackdropView() { sortingOrder = -100; }
+
+    Color top{0.43f, 0.56f, 0.98f, 1};
+    Color bottom{0.62f, 0.47f, 0.93f, 1};
+    Color glow{1, 1, 1, 0.08f}; // soft round lights at fixed places, for depth
+    void Draw(RenderContext& context) override;
+};
 
 enum class SpriteFacing : int32_t { Board = 0, Camera = 1 };
 
@@ -62,6 +74,15 @@ class TextView : public Renderer {
     TextAnchor anchor = TextAnchor::Center;
     // A soft dark edge keeps a number readable on any colour, the board's included.
     Color outline{0, 0, 0, 0.35f};
+    // Shows the keyboard's stand-ins for arithmetic as the real signs: an x or a hyphen before a digit
+    // is drawn as a multiplication or a minus sign ("x2" as "\u00d72", "-3" as "\u22123"). The text
+    // itself is left as it is.
+    bool mathSigns = false;
+    // World units the text may take across; a longer one is drawn smaller to fit (0: no limit).
+    float maxWidth = 0;
+
+    // What is drawn for the text (see mathSigns).
+    std::string ShownText() const;
     void Draw(RenderContext& context) override;
 };
 

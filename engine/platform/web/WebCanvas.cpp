@@ -27,6 +27,17 @@ EM_JS(void, np_canvas_open, (), {
         if (count === 1) ctx.lineTo(HEAPF32[at], HEAPF32[at + 1]);
         if (closed) ctx.closePath();
     };
+    Module.npRoundedRect = function(x, y, w, h, radius) {
+        const ctx = Module.npContext;
+        const rad = Math.min(Math.max(radius, 0), Math.min(w, h) / 2);
+        ctx.beginPath();
+        ctx.moveTo(x + rad, y);
+        ctx.arcTo(x + w, y, x + w, y + h, rad);
+        ctx.arcTo(x + w, y + h, x, y + h, rad);
+        ctx.arcTo(x, y + h, x, y, rad);
+        ctx.arcTo(x, y, x + w, y, rad);
+        ctx.closePath();
+    };
 });
 
 // Writes the new backing size into out[0..2] (width, height, ratio) and answers whether it changed.
@@ -87,17 +98,22 @@ EM_JS(void, np_canvas_circle, (float x, float y, float radius, float width, floa
 EM_JS(void, np_canvas_rounded_rect, (float x, float y, float w, float h, float radius, float width, float r,
                                      float g, float b, float a), {
     const ctx = Module.npContext;
-    const rad = Math.min(Math.max(radius, 0), Math.min(w, h) / 2);
-    ctx.beginPath();
-    ctx.moveTo(x + rad, y);
-    ctx.arcTo(x + w, y, x + w, y + h, rad);
-    ctx.arcTo(x + w, y + h, x, y + h, rad);
-    ctx.arcTo(x, y + h, x, y, rad);
-    ctx.arcTo(x, y, x + w, y, rad);
-    ctx.closePath();
+    Module.npRoundedRect(x, y, w, h, radius);
     const style = Module.npRgba(r, g, b, a);
     if (width > 0) { ctx.lineWidth = width; ctx.strokeStyle = style; ctx.stroke(); }
     else { ctx.fillStyle = style; ctx.fill(); }
+});
+
+// y is the top edge (the context's y runs down): the shade runs from the bottom colour at y + h up.
+EM_JS(void, np_canvas_gradient, (float x, float y, float w, float h, float radius, float br, float bg, float bb,
+                                 float ba, float tr, float tg, float tb, float ta), {
+    const ctx = Module.npContext;
+    Module.npRoundedRect(x, y, w, h, radius);
+    const shade = ctx.createLinearGradient(0, y + h, 0, y);
+    shade.addColorStop(0, Module.npRgba(br, bg, bb, ba));
+    shade.addColorStop(1, Module.npRgba(tr, tg, tb, ta));
+    ctx.fillStyle = shade;
+    ctx.fill();
 });
 
 EM_JS(void, np_canvas_font, (float size, int bold), {
@@ -218,6 +234,13 @@ void WebCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width, C
     Color c = Faded(color);
     np_canvas_rounded_rect(rect.x, FlipY(rect.y + rect.height), rect.width, rect.height, radius, width, c.r,
                            c.g, c.b, c.a);
+}
+
+void WebCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
+    if (!(rect.width > 0) || !(rect.height > 0)) return;
+    const Color b = Faded(bottom), t = Faded(top);
+    np_canvas_gradient(rect.x, FlipY(rect.y + rect.height), rect.width, rect.height, radius, b.r, b.g, b.b,
+                       b.a, t.r, t.g, t.b, t.a);
 }
 
 Vec2 WebCanvas::MeasureText(std::string_view text, const TextStyle& style) {

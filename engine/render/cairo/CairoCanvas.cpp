@@ -350,6 +350,18 @@ void CairoCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
     Paint(s);
 }
 
+void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
+    if (!(rect.width > 0) || !(rect.height > 0)) return;
+    RoundedRectPath(rect, radius);
+    const double a = alpha_.back();
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, FlipY(rect.y), 0, FlipY(rect.y + rect.height));
+    cairo_pattern_add_color_stop_rgba(shade, 0, bottom.r, bottom.g, bottom.b, double(bottom.a) * a);
+    cairo_pattern_add_color_stop_rgba(shade, 1, top.r, top.g, top.b, double(top.a) * a);
+    cairo_set_source(cr_, shade);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(shade);
+}
+
 void CairoCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) {
     if (!(rect.width > 0) || !(rect.height > 0) || !(width > 0)) return;
     Shape& s = Begin(Shape::Kind::StrokeRoundedRect, color);

@@ -49,6 +49,7 @@ class CairoCanvas final : public Canvas {
     void StrokeCircle(Vec2 center, float radius, float width, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
+    void FillGradient(const Rect& rect, float radius, Color bottom, Color top) override;
     void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
     Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void DrawImage(const Image& image, const Rect& rect) override;

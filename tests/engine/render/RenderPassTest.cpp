@@ -229,3 +229,63 @@ TEST(BoxViewPerspective, AFacePartlyBehindTheCameraIsClippedAtTheNearPlane) {
     EXPECT_EQ(faces, 1) << "only the top faces the camera";
     Camera::SetScreenSizeSource(nullptr);
 }
+
+TEST_F(Board, TheBackdropFillsTheScreenBehindEverything) {
+    rt.CreateObject("pad").AddComponent<SpriteView>();
+    BackdropView& back = rt.CreateObject("backdrop").AddComponent<BackdropView>();
+    Draw();
+    std::vector<const RecordingCanvas::Op*> drawn;
+    for (const auto& op : canvas.Ops())
+        if (op.kind != Kind::Clear) drawn.push_back(&op);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn[0]->kind, Kind::FillGradient);
+    EXPECT_EQ(drawn[0]->source, &back.Object()) << "drawn first although made last";
+    EXPECT_FLOAT_EQ(drawn[0]->rect.width, 540);
+    EXPECT_FLOAT_EQ(drawn[0]->rect.height, 960);
+    EXPECT_EQ(drawn[0]->color, back.bottom);
+    EXPECT_EQ(drawn[0]->top, back.top);
+}
+
+TEST_F(Board, LabelsCanShowRealArithmeticSignsAndShrinkToTheirWidth) {
+    TextView& label = rt.CreateObject("label").AddComponent<TextView>();
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"x2", "\xc3\x97"
+               "2"},
+        {"-3", "\xe2\x88\x92"
+               "3"},
+        {"+-3", "+\xe2\x88\x92"
+                "3"},
+        {"x-2", "\xc3\x97\xe2\x88\x92"
+                "2"},
+        {"\xc3\xb7"
+         "2",
+         "\xc3\xb7"
+         "2"},
+        {"box2", "box2"},
+        {"Lvl-2", "Lvl-2"},
+        {"x", "x"},
+        {"TAKE 3 - 4", "TAKE 3 - 4"},
+        {"", ""},
+    };
+    label.mathSigns = true;
+    for (const Case& c : cases) {
+        label.text = c.text;
+        EXPECT_EQ(label.ShownText(), c.shown) << c.text;
+    }
+    label.mathSigns = false;
+    label.text = "x2";
+    EXPECT_EQ(label.ShownText(), "x2") << "off unless asked for";
+
+    label.text = "-12345";
+    label.fontSize = 1;
+    Draw();
+    const float wide = OpsOf(Kind::Text).at(0)->style.size;
+    label.maxWidth = 1; // 48 pixels
+    Draw();
+    const auto* text = OpsOf(Kind::Text).at(0);
+    EXPECT_LT(text->style.size, wide);
+    EXPECT_LE(canvas.MeasureText(text->text, text->style).x, 48 + 6);
+}
