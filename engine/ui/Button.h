@@ -20,6 +20,7 @@ class Button : public Component {
     // Whether the button's own rect takes hits even without a graphic on its object.
     bool takesHits = true;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+    float pressedScale = 0.94f; // drawn this much smaller while held, so it reads as pushed in
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f}; // while not interactable
     // The operations designer data binds, called in order on a click, before those added in code.
     CallList<> onClick;

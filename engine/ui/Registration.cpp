@@ -28,11 +28,13 @@ void RegisterUIComponents(ComponentRegistry& r) {
     GraphicFields(r.Component<UIImage>("UIImage"))
         .Field("sprite", &UIImage::sprite)
         .Field("cornerRadius", &UIImage::cornerRadius)
-        .Field("fillAmount", &UIImage::fillAmount);
+        .Field("fillAmount", &UIImage::fillAmount)
+        .Field("rotation", &UIImage::rotation);
     r.Component<Button>("Button")
         .Field("interactable", &Button::interactable)
         .Field("takesHits", &Button::takesHits)
         .Field("pressedTint", &Button::pressedTint)
+        .Field("pressedScale", &Button::pressedScale)
         .Field("disabledTint", &Button::disabledTint)
         .Field("onClick", &Button::onClick);
     r.Component<FadingGroup>("FadingGroup")

@@ -14,6 +14,8 @@ class TextLabel : public UIGraphic {
     }
 
     std::string text;
+    // Drawn instead of the text while it is set: a counter on its way to the number the text holds.
+    std::string shownText;
     float fontSize = 48; // reference pixels
     bool bold = false;
     TextAlign align = TextAlign::Center;

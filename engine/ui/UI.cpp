@@ -10,6 +10,7 @@
 #include "engine/render/Sprites.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace np {
 
@@ -22,7 +23,8 @@ float Clamped01(float v) {
 // ---- Graphics ---------------------------------------------------------------------------------------
 
 void TextLabel::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& context) const {
-    if (text.empty()) return;
+    const std::string& shown = shownText.empty() ? text : shownText;
+    if (shown.empty()) return;
     TextStyle style;
     style.size = fontSize * context.scale;
     if (!(style.size > 0)) return;
@@ -33,7 +35,7 @@ void TextLabel::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& cont
     if (align == TextAlign::Left) x = rect.x;
     if (align == TextAlign::Right) x = rect.x + rect.width;
     // The anchor is the baseline; a third of the size below the middle centres digits and capitals.
-    canvas.DrawText(text, {x, rect.Center().y - 0.35f * style.size}, style);
+    canvas.DrawText(shown, {x, rect.Center().y - 0.35f * style.size}, style);
 }
 
 void UIImage::SetFillAmount(float amount) {
@@ -49,7 +51,7 @@ void UIImage::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& contex
     if (sprite && context.sprites && *context.sprites) {
         // A sprite is cut rather than squeezed, so a filling bar keeps its artwork in place.
         if (fill < 1) canvas.PushClip(shown);
-        const bool drawn = (*context.sprites)(canvas, sprite.name, rect, tint);
+        const bool drawn = (*context.sprites)(canvas, sprite.name, rect, tint, rotation);
         if (!drawn) canvas.FillRoundedRect(shown, cornerRadius * context.scale, tint);
         if (fill < 1) canvas.PopClip();
         return;
@@ -88,10 +90,10 @@ UISystem::UISystem(Runtime& runtime) : runtime_(&runtime) {
 UISystem& AddUI(Runtime& runtime) {
     if (!runtime.GetSystem<Input>()) runtime.AddSystem<Input>();
     UISystem& ui = runtime.AddSystem<UISystem>(runtime);
-    ui.SetSpriteDrawer([](Canvas& canvas, std::string_view name, const Rect& rect, Color tint) {
+    ui.SetSpriteDrawer([](Canvas& canvas, std::string_view name, const Rect& rect, Color tint, float angle) {
         const SpriteDef* sprite = SpriteLibrary::Shared().Find(std::string(name));
         if (!sprite) return false;
-        DrawSprite(canvas, sprite, rect, tint);
+        DrawSprite(canvas, sprite, rect, tint, angle);
         return true;
     });
     RenderSystem::Of(runtime).AddOverlay([&ui](Canvas& canvas) { ui.Draw(canvas); });
@@ -112,22 +114,54 @@ Rect UISystem::SafeRect(Vec2 screenSize, const SafeAreaInsets& insets) {
 }
 
 UIArea UISystem::ScreenArea(Vec2 screenSize, const SafeAreaInsets& insets) {
-    return {SafeRect(screenSize, insets), {0, 0, screenSize.x, screenSize.y}};
+    const Rect safe = SafeRect(screenSize, insets);
+    return {safe, {0, 0, screenSize.x, screenSize.y}, LayoutScale({safe.width, safe.height})};
 }
 
-UIArea UISystem::Place(const SceneObject& object, const UIArea& parent, float scale) {
+namespace {
+
+// A scale factor as designer data or a tween may leave it: negative or not a number draws nothing
+// strange, only nothing or the element as laid out.
+float ScaleFactor(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 100.0f) : 1.0f;
+}
+
+Rect ScaledAbout(const Rect& r, Vec2 pivot, float sx, float sy) {
+    const Vec2 at{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
+    return {at.x - pivot.x * r.width * sx, at.y - pivot.y * r.height * sy, r.width * sx, r.height * sy};
+}
+
+UIArea Scaled(const UIArea& area, Vec2 pivot, float sx, float sy, bool coverFollows) {
+    if (sx == 1 && sy == 1) return area;
+    UIArea out = area;
+    out.content = ScaledAbout(area.content, pivot, sx, sy);
+    if (coverFollows) out.cover = out.content;
+    out.scale = area.scale * std::min(sx, sy);
+    return out;
+}
+
+} // namespace
+
+UIArea UISystem::Place(const SceneObject& object, const UIArea& parent) {
     const ScreenRect* r = object.GetComponent<ScreenRect>();
-    if (!r) return parent;
-    const Rect content = r->Place(parent.content, scale);
-    return {content, r->CoversParent() ? parent.cover : content};
+    UIArea area = parent;
+    Vec2 pivot{0.5f, 0.5f};
+    bool coverFollows = false;
+    if (r) {
+        area.content = r->Place(parent.content, parent.scale);
+        coverFollows = !r->CoversParent();
+        area.cover = coverFollows ? area.content : parent.cover;
+        pivot = r->pivot;
+    }
+    const Vec3& s = object.GetTransform().LocalScale();
+    return Scaled(area, pivot, ScaleFactor(s.x), ScaleFactor(s.y), coverFollows);
 }
 
 UIArea UISystem::AreaOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets) {
     std::vector<const SceneObject*> chain;
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent()) chain.push_back(&t->Object());
     UIArea area = ScreenArea(screenSize, insets);
-    const float scale = LayoutScale({area.content.width, area.content.height});
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) area = Place(**it, area, scale);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) area = Place(**it, area);
     return area;
 }
 
@@ -168,17 +202,23 @@ std::vector<SceneObject*> UISystem::Roots() const {
 
 void UISystem::Draw(Canvas& canvas) const {
     const UIArea screen = ScreenArea(canvas.Size(), Insets());
-    const float scale = LayoutScale({screen.content.width, screen.content.height});
-    for (const SceneObject* root : Roots()) DrawTree(canvas, *root, screen, scale);
+    for (const SceneObject* root : Roots()) DrawTree(canvas, *root, screen);
 }
 
 void UISystem::Render() {
     if (canvas_) Draw(*canvas_);
 }
 
-void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent, float scale) const {
+void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent) const {
     if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
-    const UIArea area = Place(object, parent, scale);
+    UIArea area = Place(object, parent);
+    const Button* button = object.GetComponent<Button>();
+    const bool live = button && button->IsActiveAndEnabled();
+    const bool pressed = live && button->interactable && IsPressed(*button);
+    if (pressed) {
+        const float k = ScaleFactor(button->pressedScale);
+        area = Scaled(area, {0.5f, 0.5f}, k, k, true);
+    }
 
     const FadingGroup* group = object.GetComponent<FadingGroup>();
     const bool fades = group && group->IsActiveAndEnabled();
@@ -189,24 +229,22 @@ void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea&
     }
 
     UIDrawContext context;
-    context.scale = scale;
+    context.scale = area.scale;
     context.sprites = &sprites_;
-    if (const Button* b = object.GetComponent<Button>(); b && b->IsActiveAndEnabled())
-        context.tint = b->StateTint(IsPressed(*b));
+    if (live) context.tint = button->StateTint(pressed);
     canvas.SetSource(&object);
     for (const auto& c : object.Components())
         if (const auto* g = dynamic_cast<const UIGraphic*>(c.get()); g && g->IsActiveAndEnabled())
             g->Draw(canvas, g->FillsCover() ? area.cover : area.content, context);
-    for (const Transform* child : object.GetTransform().Children())
-        DrawTree(canvas, child->Object(), area, scale);
+    for (const Transform* child : object.GetTransform().Children()) DrawTree(canvas, child->Object(), area);
 
     if (fades) canvas.PopAlpha();
 }
 
-void UISystem::HitTree(const SceneObject& object, const UIArea& parent, float scale, Vec2 point,
+void UISystem::HitTree(const SceneObject& object, const UIArea& parent, Vec2 point,
                        const SceneObject*& hit) const {
     if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
-    const UIArea area = Place(object, parent, scale);
+    const UIArea area = Place(object, parent);
     if (const FadingGroup* g = object.GetComponent<FadingGroup>();
         g && g->IsActiveAndEnabled() && !g->takesHits)
         return;
@@ -223,14 +261,13 @@ void UISystem::HitTree(const SceneObject& object, const UIArea& parent, float sc
         }
     }
     for (const Transform* child : object.GetTransform().Children())
-        HitTree(child->Object(), area, scale, point, hit);
+        HitTree(child->Object(), area, point, hit);
 }
 
 const SceneObject* UISystem::TopmostAt(Vec2 point) const {
     const UIArea screen = ScreenArea(ScreenSize(), Insets());
-    const float scale = LayoutScale({screen.content.width, screen.content.height});
     const SceneObject* hit = nullptr;
-    for (const SceneObject* root : Roots()) HitTree(*root, screen, scale, point, hit);
+    for (const SceneObject* root : Roots()) HitTree(*root, screen, point, hit);
     return hit;
 }
 

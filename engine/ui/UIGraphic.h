@@ -11,9 +11,10 @@
 
 namespace np {
 
-// Draws a named sprite into a rect, tinted; answers false when it does not know the name (the image
-// then draws as a plain coloured box).
-using SpriteDrawer = std::function<bool(Canvas&, std::string_view sprite, const Rect&, Color tint)>;
+// Draws a named sprite into a rect, tinted and turned by an angle (degrees, counter-clockwise); answers
+// false when it does not know the name (the image then draws as a plain coloured box).
+using SpriteDrawer =
+    std::function<bool(Canvas&, std::string_view sprite, const Rect&, Color tint, float angleDegrees)>;
 
 struct UIDrawContext {
     float scale = 1;             // screen pixels per reference pixel

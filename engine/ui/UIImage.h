@@ -13,6 +13,7 @@ class UIImage : public UIGraphic {
     SpriteRef sprite;       // none: a plain box in `color`
     float cornerRadius = 0; // of the plain box, reference pixels
     float fillAmount = 1;   // 0 to 1; values outside are drawn as the nearest end
+    float rotation = 0;     // of the sprite about the rect's centre, degrees counter-clockwise
 
     // Stores the fill clamped to 0..1 (NaN reads as 0).
     void SetFillAmount(float amount);

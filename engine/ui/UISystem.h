@@ -9,6 +9,10 @@
 // safe/1920, so a layout made for 1080 x 1920 keeps its proportions and stays whole on any screen
 // (wider screens gain room at the sides, taller at the top and bottom; stretched anchors use that room).
 //
+// Scale. An element's transform scale (x and y) grows or shrinks it about its pivot, and everything
+// beneath it with it, text included: a pulse or a pop shows on the screen and moves the hit area with
+// it. A button held down is drawn a little smaller (Button::pressedScale) without moving its hit area.
+//
 // Cover. Each element also covers a rect: its own, except for one stretched over its whole parent with
 // no margin (ScreenRect::CoversParent), which covers what its parent covers, and the screen covers all
 // of itself. So a full-screen panel's backdrop reaches every edge, under a notch and a home bar too,
@@ -56,6 +60,7 @@ namespace np {
 struct UIArea {
     Rect content;
     Rect cover;
+    float scale = 1; // screen pixels per reference pixel inside it
 };
 
 class UISystem : public FrameSystem {
@@ -100,12 +105,11 @@ class UISystem : public FrameSystem {
     Vec2 ScreenSize() const;
     SafeAreaInsets Insets() const;
     static UIArea ScreenArea(Vec2 screenSize, const SafeAreaInsets& insets);
-    static UIArea Place(const SceneObject& object, const UIArea& parent, float scale);
+    static UIArea Place(const SceneObject& object, const UIArea& parent);
     static UIArea AreaOf(const SceneObject& object, Vec2 screenSize, const SafeAreaInsets& insets);
     std::vector<SceneObject*> Roots() const;
-    void DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent, float scale) const;
-    void HitTree(const SceneObject& object, const UIArea& parent, float scale, Vec2 point,
-                 const SceneObject*& hit) const;
+    void DrawTree(Canvas& canvas, const SceneObject& object, const UIArea& parent) const;
+    void HitTree(const SceneObject& object, const UIArea& parent, Vec2 point, const SceneObject*& hit) const;
     const SceneObject* TopmostAt(Vec2 point) const;
     void Release(const Handle<Button>& pressed, Vec2 point);
 

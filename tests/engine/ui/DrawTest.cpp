@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,7 @@ TEST_F(UIDraw, ASpriteIsCutToTheFillAndUnknownSpritesDrawAsBoxes) {
     img.sprite = {"bar"};
     img.fillAmount = 0.5f;
     std::vector<std::string> asked;
-    ui.SetSpriteDrawer([&](Canvas& c, std::string_view name, const Rect& r, Color tint) {
+    ui.SetSpriteDrawer([&](Canvas& c, std::string_view name, const Rect& r, Color tint, float) {
         asked.push_back(std::string(name));
         if (name != "bar") return false;
         c.FillCircle(r.Center(), 1, tint);
@@ -183,4 +184,69 @@ TEST_F(UIDraw, AFullScreenBackdropReachesEveryEdgeWhileItsTextKeepsToTheSafeArea
     const float size = 60 * 860.0f / 1920;
     EXPECT_FLOAT_EQ(texts[0].style.size, size) << "the safe area's height decides the scale";
     EXPECT_FLOAT_EQ(texts[0].points[0].y, 470 - 0.35f * size);
+}
+
+TEST_F(UIDraw, AnElementsScaleGrowsItAndWhatIsBeneathAboutItsPivot) {
+    // A 400 x 200 card centred at (540, 960), with a label filling it: at scale 0.5, 200 x 100 pixels.
+    input.SetScreenSize({540, 960});
+    SceneObject& card = Box("card", 340, 860, 400, 200);
+    ScreenRect& r = *card.GetComponent<ScreenRect>();
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {540, 960};
+    card.AddComponent<UIImage>();
+    SceneObject& text = rt.CreateObject("text", &card.GetTransform());
+    text.AddComponent<ScreenRect>().Stretch();
+    text.AddComponent<TextLabel>().text = "7";
+    text.GetComponent<TextLabel>()->fontSize = 40;
+
+    card.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
+    auto boxes = Drawn(Kind::FillRoundedRect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FLOAT_EQ(boxes[0].rect.width, 300);
+    EXPECT_FLOAT_EQ(boxes[0].rect.height, 150);
+    EXPECT_FLOAT_EQ(boxes[0].rect.Center().x, 270) << "grown about its pivot, which stays put";
+    EXPECT_FLOAT_EQ(boxes[0].rect.Center().y, 480);
+    auto texts = Drawn(Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_FLOAT_EQ(texts[0].style.size, 30) << "40 reference pixels at 0.5, grown by 1.5";
+    EXPECT_TRUE(ui.IsOverUI({270 + 140, 480})) << "the hit area grows with it";
+
+    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        card.GetTransform().SetLocalScale({bad, bad, 1});
+        boxes = Drawn(Kind::FillRoundedRect);
+        EXPECT_TRUE(boxes.empty() || boxes[0].rect.width == 0 || boxes[0].rect.width == 200) << bad;
+    }
+}
+
+TEST_F(UIDraw, AHeldButtonIsDrawnSmallerWhileItsHitAreaStays) {
+    SceneObject& o = Box("button", 100, 100, 400, 200); // 200 x 100 pixels at (50, 50)
+    o.AddComponent<UIImage>();
+    Button& b = o.AddComponent<Button>();
+    input.SetScreenSize({540, 960});
+    input.SetPointerPosition({150, 100});
+    input.SetButton(0, true);
+    rt.Step(1 / 60.0f);
+    ASSERT_TRUE(ui.IsPressed(b));
+    auto boxes = Drawn(Kind::FillRoundedRect);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FLOAT_EQ(boxes[0].rect.width, 200 * b.pressedScale);
+    EXPECT_FLOAT_EQ(boxes[0].rect.Center().x, 150);
+    EXPECT_EQ(ui.ButtonAt({51, 51}), &b) << "a press near the edge does not slip off";
+    b.interactable = false;
+    EXPECT_FLOAT_EQ(Drawn(Kind::FillRoundedRect)[0].rect.width, 200)
+        << "a button that cannot be pressed does not sink";
+}
+
+TEST_F(UIDraw, AnImageTurnsItsSprite) {
+    UIImage& img = Box("rays", 0, 0, 200, 200).AddComponent<UIImage>();
+    img.sprite = {"rays"};
+    img.rotation = 30;
+    float asked = -1;
+    ui.SetSpriteDrawer([&](Canvas&, std::string_view, const Rect&, Color, float angle) {
+        asked = angle;
+        return true;
+    });
+    canvas.Reset();
+    ui.Draw(canvas);
+    EXPECT_FLOAT_EQ(asked, 30);
 }
