@@ -1,9 +1,12 @@
 #include "game/flow/Registration.h"
 
+#include "game/flow/AppearMotion.h"
 #include "game/flow/ButtonController.h"
+#include "game/flow/CountUpLabel.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LoopMotion.h"
 #include "game/flow/ProgressBarController.h"
 #include "game/flow/ScriptableManager.h"
 #include "game/flow/UIManager.h"
@@ -18,6 +21,9 @@ void RegisterFlowComponents(np::ComponentRegistry& registry) {
     ButtonController::Register(registry);
     ProgressBarController::Register(registry);
     UIManager::Register(registry);
+    AppearMotion::Register(registry);
+    LoopMotion::Register(registry);
+    CountUpLabel::Register(registry);
 }
 
 } // namespace game
