@@ -479,6 +479,20 @@ TEST_F(PuzzleLevel, CoinsCountPerRunComeBackOnANewRunAndAreBankedOnTheWinOnly) {
     EXPECT_EQ(store.GetInt(CoinPanelUI::COIN_COUNT_KEY), 7);
 }
 
+TEST_F(PuzzleLevel, TheDemonstrationPathTakesTheColourOfTheRouteTheLevelNames) {
+    PuzzleWorld w("one_route", [](nlohmann::json& scene) {
+        for (nlohmann::json& o : scene["objects"])
+            if (o.contains("children"))
+                for (nlohmann::json& child : o["children"])
+                    for (nlohmann::json& c : child["components"])
+                        if (c["type"] == "TutorialDrawer") c["lineColor"] = "GREEN";
+    });
+    w.Frame({0, 0, -6}, false);
+    Line* demo = w.rt.FindComponent<TutorialDrawer>()->_currentLine.Get();
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->_renderer->color, w.Dev().lineRendererColor[size_t(LineColor::GREEN)]);
+}
+
 TEST_F(PuzzleLevel, TheTutorialDrawsAlongTheMiddleAndEndsAtTheFirstDrawStart) {
     PuzzleWorld w("one_route");
     w.Frame({0, 0, -6}, false);

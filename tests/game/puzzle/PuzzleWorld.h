@@ -14,8 +14,12 @@
 #include "game/puzzle/Mover.h"
 #include "game/puzzle/Registration.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +35,8 @@ class PuzzleWorld {
   public:
     static constexpr float FRAME = 1 / 60.0f;
 
-    explicit PuzzleWorld(const std::string& scene) {
+    // `edit` may change the scene's JSON before it is built (a case that differs in one field).
+    explicit PuzzleWorld(const std::string& scene, const std::function<void(nlohmann::json&)>& edit = {}) {
         game::EventManager::Clear();
         game::DevGameManager::GAME_END = false;
         g_wins = 0;
@@ -41,7 +46,17 @@ class PuzzleWorld {
         np::RegisterUIComponents(registry);
         game::RegisterPuzzleComponents(registry);
         library = std::make_unique<np::AssetLibrary>(registry, "tests/fixtures/puzzle");
-        library->BuildSceneFile(rt, "scenes/" + scene + ".json");
+        const std::string file = "scenes/" + scene + ".json";
+        if (!edit) {
+            library->BuildSceneFile(rt, file);
+            return;
+        }
+        std::ifstream in("tests/fixtures/puzzle/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json doc = nlohmann::json::parse(text.str());
+        edit(doc);
+        library->BuildScene(rt, doc.dump(), file);
     }
 
     np::ComponentRegistry registry;
