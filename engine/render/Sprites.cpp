@@ -52,7 +52,7 @@ bool ParseColor(const json& j, Color& out) {
 
 bool IsSpriteField(const std::string& key) {
     for (const char* known :
-         {"shape", "png", "fill", "outline", "outlineWidth", "shadow", "shade", "gloss", "corner"})
+         {"shape", "png", "fill", "outline", "outlineWidth", "shadow", "shade", "gloss", "corner", "drop"})
         if (key == known) return true;
     return false;
 }
@@ -150,8 +150,8 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
             if (s.contains(field) && !ParseColor(s[field], *color))
                 Fail(file, where,
                      std::string("\"") + field + "\" must be [r, g, b, a] from 0 to 1 or \"#rrggbb\"");
-        const std::tuple<const char*, float*, float> fractions[] = {{"gloss", &def.gloss, 1.0f},
-                                                                    {"corner", &def.corner, 0.5f}};
+        const std::tuple<const char*, float*, float> fractions[] = {
+            {"gloss", &def.gloss, 1.0f}, {"corner", &def.corner, 0.5f}, {"drop", &def.drop, 0.5f}};
         for (const auto& [field, value, most] : fractions) {
             if (!s.contains(field)) continue;
             if (!s[field].is_number() || !(s[field].get<float>() >= 0 && s[field].get<float>() <= most))
@@ -176,9 +176,6 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
 }
 
 namespace {
-
-// A shadow falls this share of the sprite's smaller side below it.
-constexpr float SHADOW_DROP = 0.07f;
 
 // The colours one pass of a shape is drawn in: the shape itself, or its shadow (all in one colour).
 struct Paint {
@@ -348,7 +345,7 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
     const float line = s.outlineWidth * side;
     if (s.shadow.a > 0) {
         const Color shadow = Tinted(s.shadow, tint);
-        DrawShape(canvas, s, {r.x, r.y - side * SHADOW_DROP, r.width, r.height}, angle,
+        DrawShape(canvas, s, {r.x, r.y - side * s.drop, r.width, r.height}, angle,
                   {shadow, shadow, shadow, line, true});
     }
     DrawShape(canvas, s, r, angle,

@@ -12,7 +12,8 @@
 // rays (a sunburst of twelve beams). Colours are four floats from 0 to 1, or "#rrggbb" / "#rrggbbaa".
 // The outline width is a fraction of the rectangle's smaller side.
 //
-// Shading, for any shape: "shadow" is a colour cast a little below the shape; "shade" turns the fill of
+// Shading, for any shape: "shadow" is a colour cast below the shape, "drop" of its smaller side lower
+// (default 0.07; a big card wants less); "shade" turns the fill of
 // a circle or rounded square into a gradient from the fill at the top to the shade at the bottom;
 // "gloss" (0 to 1) lays a white sheen of that strength over the upper part of a circle, rounded square
 // or ring. The corner radius of a rounded square is "corner" of its smaller side (default 0.22).
@@ -36,6 +37,7 @@ struct SpriteDef {
     Color shade = Color::Clear(); // none: a flat fill
     float gloss = 0;
     float corner = 0.22f;
+    float drop = 0.07f; // how far below the shadow falls, a share of the smaller side
 };
 
 class SpriteLibrary {
