@@ -101,7 +101,11 @@ UISystem& AddUI(Runtime& runtime) {
 }
 
 float UISystem::LayoutScale(Vec2 safeSize) {
-    const float scale = std::min(safeSize.x / REFERENCE_WIDTH, safeSize.y / REFERENCE_HEIGHT);
+    // The short side stands for the reference width and the long side for its height, so a phone turned
+    // on its side keeps its buttons the size of a finger instead of shrinking them to fit 1920 across
+    // the short side.
+    const float shortSide = std::min(safeSize.x, safeSize.y), longSide = std::max(safeSize.x, safeSize.y);
+    const float scale = std::min(shortSide / REFERENCE_WIDTH, longSide / REFERENCE_HEIGHT);
     return scale > 0 ? scale : 0.0f;
 }
 

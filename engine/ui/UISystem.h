@@ -5,9 +5,11 @@
 // Layout. A root element is laid out inside the screen's safe area (the screen less the insets the
 // Input reports), a child inside its parent's rect; an object without a ScreenRect takes its parent's
 // rect. Anchors are fractions of that rect, so an element pinned to a corner or an edge follows it on
-// any screen. Reference pixels become screen pixels at the smaller of the two factors safe/1080 and
-// safe/1920, so a layout made for 1080 x 1920 keeps its proportions and stays whole on any screen
-// (wider screens gain room at the sides, taller at the top and bottom; stretched anchors use that room).
+// any screen. Reference pixels become screen pixels at the smaller of the two factors short side/1080
+// and long side/1920 of the safe area, so a layout made for 1080 x 1920 keeps its proportions on any
+// upright screen (wider ones gain room at the sides, taller ones at the top and bottom; stretched
+// anchors use that room), and a screen turned on its side draws the UI at the size it had upright,
+// the room gained lying along its length.
 //
 // Scale. An element's transform scale (x and y) grows or shrinks it about its pivot, and everything
 // beneath it with it, text included: a pulse or a pop shows on the screen and moves the hit area with

@@ -18,7 +18,7 @@ void ExpectRect(const Rect& r, float x, float y, float w, float h) {
 
 } // namespace
 
-TEST(UILayout, ScaleIsTheSmallerFactorOfTheReferenceScreen) {
+TEST(UILayout, ScaleIsTheSmallerFactorOfTheReferenceScreenUprightOrTurned) {
     struct Case {
         Vec2 screen;
         float scale;
@@ -27,7 +27,9 @@ TEST(UILayout, ScaleIsTheSmallerFactorOfTheReferenceScreen) {
         {{540, 960}, 0.5f}, // the reference shape
         {{1080, 2400}, 1},
         {{720, 1600}, 2.0f / 3}, // taller phones: width decides
-        {{1920, 1080}, 0.5625f}, // a landscape window: height decides
+        {{1920, 1080}, 1},       // turned on its side: the same size as upright
+        {{844, 390}, 390 / 1080.0f},
+        {{2400, 1080}, 1},
         {{0, 0}, 0},
         {{-10, 100}, 0},
         {{std::numeric_limits<float>::quiet_NaN(), 1920}, 0},
