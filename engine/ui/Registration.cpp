@@ -19,7 +19,9 @@ void RegisterUIComponents(ComponentRegistry& r) {
         .Field("anchorMax", &ScreenRect::anchorMax)
         .Field("pivot", &ScreenRect::pivot)
         .Field("anchoredPosition", &ScreenRect::anchoredPosition)
-        .Field("size", &ScreenRect::size);
+        .Field("size", &ScreenRect::size)
+        .Field("hasWide", &ScreenRect::hasWide)
+        .Field("wide", &ScreenRect::wide);
     GraphicFields(r.Component<TextLabel>("TextLabel"))
         .Field("text", &TextLabel::text)
         .Field("fontSize", &TextLabel::fontSize)

@@ -9,6 +9,19 @@
 
 namespace np {
 
+class RecordLayout;
+
+// One way of placing an element: its anchors, pivot, position and size (see ScreenRect).
+struct ScreenPlacement {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0, 0};
+    Vec2 size{100, 100};
+
+    static const RecordLayout& Layout();
+};
+
 class ScreenRect : public Component {
   public:
     // The anchors mark a region of the parent: both at one point pin the element to it, apart they
@@ -23,9 +36,14 @@ class ScreenRect : public Component {
     // meet, a margin (negative to inset) when they stretch.
     Vec2 size{100, 100};
 
-    // The element's rect in screen pixels inside `parent`, at `scale` screen pixels per reference pixel.
-    // A size that would come out negative is taken as 0.
-    Rect Place(const Rect& parent, float scale) const;
+    // Where the element goes instead when the screen is wider than tall, if `hasWide` is set: a caption
+    // under the board on an upright phone may sit beside it on one turned on its side.
+    bool hasWide = false;
+    ScreenPlacement wide;
+
+    // The element's rect in screen pixels inside `parent`, at `scale` screen pixels per reference pixel,
+    // on a screen wider than tall or not. A size that would come out negative is taken as 0.
+    Rect Place(const Rect& parent, float scale, bool wideScreen = false) const;
     // Anchors on the parent's corners and no margin: the element covers its parent.
     void Stretch();
     // Whether it is so (a full-screen panel): it then covers whatever its parent covers, the strips

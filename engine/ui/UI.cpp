@@ -119,7 +119,10 @@ Rect UISystem::SafeRect(Vec2 screenSize, const SafeAreaInsets& insets) {
 
 UIArea UISystem::ScreenArea(Vec2 screenSize, const SafeAreaInsets& insets) {
     const Rect safe = SafeRect(screenSize, insets);
-    return {safe, {0, 0, screenSize.x, screenSize.y}, LayoutScale({safe.width, safe.height})};
+    return {safe,
+            {0, 0, screenSize.x, screenSize.y},
+            LayoutScale({safe.width, safe.height}),
+            safe.width > safe.height};
 }
 
 namespace {
@@ -152,10 +155,10 @@ UIArea UISystem::Place(const SceneObject& object, const UIArea& parent) {
     Vec2 pivot{0.5f, 0.5f};
     bool coverFollows = false;
     if (r) {
-        area.content = r->Place(parent.content, parent.scale);
+        area.content = r->Place(parent.content, parent.scale, parent.wide);
         coverFollows = !r->CoversParent();
         area.cover = coverFollows ? area.content : parent.cover;
-        pivot = r->pivot;
+        pivot = parent.wide && r->hasWide ? r->wide.pivot : r->pivot;
     }
     const Vec3& s = object.GetTransform().LocalScale();
     return Scaled(area, pivot, ScaleFactor(s.x), ScaleFactor(s.y), coverFollows);

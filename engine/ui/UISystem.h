@@ -11,6 +11,9 @@
 // anchors use that room), and a screen turned on its side draws the UI at the size it had upright,
 // the room gained lying along its length.
 //
+// Wide screens. On a screen whose safe area is wider than tall, an element whose ScreenRect has a wide
+// placement is placed by that instead, so a layout can move what an upright board leaves no room for.
+//
 // Scale. An element's transform scale (x and y) grows or shrinks it about its pivot, and everything
 // beneath it with it, text included: a pulse or a pop shows on the screen and moves the hit area with
 // it. A button held down is drawn a little smaller (Button::pressedScale) without moving its hit area.
@@ -62,7 +65,8 @@ namespace np {
 struct UIArea {
     Rect content;
     Rect cover;
-    float scale = 1; // screen pixels per reference pixel inside it
+    float scale = 1;   // screen pixels per reference pixel inside it
+    bool wide = false; // the screen's safe area is wider than tall (ScreenRect::wide applies)
 };
 
 class UISystem : public FrameSystem {

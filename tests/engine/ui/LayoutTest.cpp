@@ -144,3 +144,21 @@ TEST(UILayout, RootsKeepToTheSafeAreaWhileAFullScreenPanelCoversTheWholeScreen) 
     // No insets: the layout of before, the whole screen.
     ExpectRect(UISystem::LayoutOf(panel, screen), 0, 0, 1170, 2532);
 }
+
+TEST(UILayout, AScreenWiderThanTallUsesTheWidePlacementWhereThereIsOne) {
+    Runtime rt;
+    SceneObject& caption = rt.CreateObject("caption");
+    ScreenRect& r = caption.AddComponent<ScreenRect>();
+    r.anchorMin = r.anchorMax = {0.5f, 0};
+    r.pivot = {0.5f, 0};
+    r.anchoredPosition = {0, 40};
+    r.size = {800, 100};
+    r.hasWide = true;
+    r.wide.anchorMin = r.wide.anchorMax = r.wide.pivot = {0, 0.5f};
+    r.wide.anchoredPosition = {30, 0};
+    r.wide.size = {600, 100};
+    ExpectRect(UISystem::LayoutOf(caption, {1080, 1920}), 140, 40, 800, 100); // upright: under the middle
+    ExpectRect(UISystem::LayoutOf(caption, {1920, 1080}), 30, 490, 600, 100); // turned: at the left edge
+    r.hasWide = false;
+    ExpectRect(UISystem::LayoutOf(caption, {1920, 1080}), 560, 40, 800, 100); // one placement for both
+}
