@@ -26,7 +26,8 @@ void RegisterUIComponents(ComponentRegistry& r) {
         .Field("text", &TextLabel::text)
         .Field("fontSize", &TextLabel::fontSize)
         .Field("bold", &TextLabel::bold)
-        .Field("align", &TextLabel::align);
+        .Field("align", &TextLabel::align)
+        .Field("wrap", &TextLabel::wrap);
     GraphicFields(r.Component<UIImage>("UIImage"))
         .Field("sprite", &UIImage::sprite)
         .Field("cornerRadius", &UIImage::cornerRadius)

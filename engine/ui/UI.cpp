@@ -34,8 +34,40 @@ void TextLabel::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& cont
     float x = rect.Center().x;
     if (align == TextAlign::Left) x = rect.x;
     if (align == TextAlign::Right) x = rect.x + rect.width;
-    // The anchor is the baseline; a third of the size below the middle centres digits and capitals.
-    canvas.DrawText(shown, {x, rect.Center().y - 0.35f * style.size}, style);
+    const std::vector<std::string> lines =
+        wrap ? WrapLines(shown, canvas, style, rect.width) : std::vector{shown};
+    // The anchor is the baseline; a third of the size below the middle centres digits and capitals. The
+    // lines stand as a block about the middle.
+    const float step = LINE_SPACING * style.size;
+    float y = rect.Center().y - 0.35f * style.size + 0.5f * step * float(lines.size() - 1);
+    for (const std::string& line : lines) {
+        canvas.DrawText(line, {x, y}, style);
+        y -= step;
+    }
+}
+
+std::vector<std::string> TextLabel::WrapLines(const std::string& text, Canvas& canvas, const TextStyle& style,
+                                              float width) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        // A word wider than the whole line keeps a line of its own rather than being cut.
+        if (!line.empty() && canvas.MeasureText(longer, style).x > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
 }
 
 void UIImage::SetFillAmount(float amount) {

@@ -250,3 +250,29 @@ TEST_F(UIDraw, AnImageTurnsItsSprite) {
     ui.Draw(canvas);
     EXPECT_FLOAT_EQ(asked, 30);
 }
+
+TEST_F(UIDraw, AWrappingLabelBreaksAtSpacesIntoACentredBlock) {
+    SceneObject& o = Box("caption", 0, 0, 600, 400); // 300 x 200 pixels
+    TextLabel& label = o.AddComponent<TextLabel>();
+    label.fontSize = 60; // 30 pixels: about 17 pixels a letter
+    label.text = "Add first, then multiply";
+    label.wrap = true;
+    auto lines = Drawn(Kind::Text);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Add first, then");
+    EXPECT_EQ(lines[1].text, "multiply");
+    EXPECT_GT(lines[0].points[0].y, lines[1].points[0].y) << "the first line on top";
+    for (const auto& l : lines) EXPECT_LE(canvas.MeasureText(l.text, l.style).x, 300);
+    EXPECT_NEAR((lines[0].points[0].y + lines[1].points[0].y) / 2, 100 - 0.35f * 30, 0.01f) << "centred";
+
+    label.text = "Unbreakablewordthatisfartoolong";
+    lines = Drawn(Kind::Text);
+    ASSERT_EQ(lines.size(), 1u) << "a word is never cut";
+    label.text = "  two  spaces  ";
+    lines = Drawn(Kind::Text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "two spaces");
+    label.wrap = false;
+    label.text = "Add first, then multiply";
+    EXPECT_EQ(Drawn(Kind::Text).size(), 1u) << "without wrapping one line, whatever its width";
+}
