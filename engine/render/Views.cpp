@@ -60,8 +60,14 @@ void SpriteView::Draw(RenderContext& ctx) {
 
 void PolylineView::SetPositionCount(int count) {
     count = std::max(count, 0);
+    hasDrawnEnd_ = false;
     Vec3 fill = points_.empty() ? Vec3(0) : points_.back();
     points_.resize(size_t(count), fill);
+}
+
+void PolylineView::SetDrawnEnd(const Vec3& point) {
+    drawnEnd_ = point;
+    hasDrawnEnd_ = true;
 }
 
 void PolylineView::SetPosition(int index, const Vec3& point) {
@@ -81,9 +87,11 @@ float PolylineView::SortDepth(const RenderContext& ctx) const {
 void PolylineView::Draw(RenderContext& ctx) {
     if (points_.empty()) return;
     std::vector<Vec2> screen;
-    screen.reserve(points_.size());
+    screen.reserve(points_.size() + 1);
     float ppu = 0;
-    for (const Vec3& p : points_) {
+    auto at = [&](size_t i) -> const Vec3& { return i < points_.size() ? points_[i] : drawnEnd_; };
+    for (size_t i = 0; i < points_.size() + (hasDrawnEnd_ ? 1 : 0); ++i) {
+        const Vec3& p = at(i);
         Vec3 world = useWorldSpace ? p : GetTransform().TransformPoint(p);
         Vec3 s = ctx.Project(world);
         if (s.z <= ctx.camera.EffectiveNear()) continue;

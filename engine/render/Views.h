@@ -53,12 +53,19 @@ class PolylineView : public Renderer {
     void SetPosition(int index, const Vec3& point);
     Vec3 GetPosition(int index) const;
     const std::vector<Vec3>& Points() const { return points_; }
+    // A point drawn after the last one without being one of them (whatever reads the points never sees
+    // it): a path that stops just short of its pad can still be drawn reaching into it. Any change of
+    // the point count clears it.
+    void SetDrawnEnd(const Vec3& point);
+    bool HasDrawnEnd() const { return hasDrawnEnd_; }
 
     float SortDepth(const RenderContext& context) const override;
     void Draw(RenderContext& context) override;
 
   private:
     std::vector<Vec3> points_;
+    Vec3 drawnEnd_{0};
+    bool hasDrawnEnd_ = false;
 };
 
 enum class TextAnchor : int32_t { Center = 0, Left = 1, Right = 2 };

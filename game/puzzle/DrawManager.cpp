@@ -133,7 +133,13 @@ void DrawManager::DrawEnd() {
     if (m) {
         if (np::Transform* end = m->endPos.Get()) {
             const np::Vec3 e = end->Position();
-            if (Line* line = _currentLine.Get()) line->SetPosition({e.x, BOARD_HEIGHT, e.z});
+            if (Line* line = _currentLine.Get()) {
+                line->SetPosition({e.x, BOARD_HEIGHT, e.z});
+                // The pad's middle is a path point only beyond the spacing; drawn, the path reaches it
+                // anyway, so it never looks as if it stopped short of the pad.
+                if (np::PolylineView* r = line->_renderer.Get(); r && r->PositionCount() > 0)
+                    r->SetDrawnEnd({e.x, BOARD_HEIGHT, e.z});
+            }
         }
     }
     EventManager::EndDrawAction.Raise();

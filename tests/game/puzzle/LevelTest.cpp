@@ -97,6 +97,36 @@ TEST_F(PuzzleLevel, OneRouteIsWonByDrawingToItsEndPadThroughTheRightGate) {
     ExpectAt(mover, {0, 0, 6});
 }
 
+TEST_F(PuzzleLevel, APathEndingAtItsPadIsDrawnIntoThePadWhileTheMoverKeepsItsPoints) {
+    PuzzleWorld w("one_route");
+    w.Frame({0, 0, -6}, false);
+    DrawManager& route = w.Route();
+    w.Press({0, 0, -6});
+    w.Press({0, 0, 5.1f}); // kept: 0.9 from the pad's middle, outside its edge
+    w.Press({0, 0, 5.5f}); // inside the pad: the drawing ends
+    ASSERT_FALSE(route.isDraw);
+    w.Release();
+    const Line& line = *route._currentLine.Get();
+    const np::Vec3 last = line._renderer->Points().back();
+    ASSERT_LT(np::Distance(last, {0, 0.1f, 6}), 1.0f) << "the pad's middle was too near to be a point";
+    ASSERT_TRUE(line._renderer->HasDrawnEnd());
+
+    np::RecordingCanvas canvas(np::Camera::ScreenSize(w.rt));
+    np::RenderSystem::Of(w.rt).DrawFrame(canvas);
+    const np::Vec2 pad = w.Screen({0, 0.1f, 6});
+    bool reaches = false;
+    for (const auto& op : canvas.Ops())
+        if (op.kind == np::RecordingCanvas::Kind::StrokePolyline && op.source == &line.Object())
+            reaches = np::Distance(op.points.back(), pad) < 1;
+    EXPECT_TRUE(reaches) << "drawn into the pad";
+    const std::vector<np::Vec3>& path = route._currentLine->GetPathPositon();
+    EXPECT_EQ(path.back(), last) << "the mover follows the points alone";
+    for (const np::Vec3& p : path) EXPECT_NE(p, np::Vec3(0, 0.1f, 6));
+
+    w.Press({0, 0, -6}); // drawn again: the old end goes with the old path
+    EXPECT_FALSE(route._currentLine->_renderer->HasDrawnEnd());
+}
+
 TEST_F(PuzzleLevel, TwoRoutesWinOnlyWhenBothSucceedInOneRun) {
     PuzzleWorld w("two_routes");
     w.Frame({-3, 0, -6}, false);
