@@ -52,6 +52,8 @@ constexpr float SLACK = 1.0f;
 constexpr float PIECE_MARGIN = 0.015f;
 constexpr int32_t WIDEST_LEVEL_INDEX = 998; // shown as "Lvl 999"
 constexpr int32_t WIDEST_COINS = 99999;
+// Long enough for a panel's motion to come to rest.
+constexpr float SETTLE_SECONDS = 0.6f;
 
 // ---- ISOLATION ------------------------------------------------------------------------------------
 
@@ -140,7 +142,7 @@ class Player {
     // moves as a panel appears has come to rest.
     void StepUntil(const std::function<bool()>& done, float limit) {
         for (int i = 0; i < int(limit / FRAME) && !done(); ++i) rt_.Step(FRAME);
-        Step(0.6f);
+        Step(SETTLE_SECONDS);
     }
     Shot Draw(std::string screen) {
         Shot shot{std::move(screen), np::RecordingCanvas(shape_.size), shape_.size, shape_.insets};
@@ -195,20 +197,20 @@ void PlayScreens(const np::ComponentRegistry& registry, const std::string& root,
         Player p(registry, root, level, shape, isolation);
         np::Runtime& rt = p.Runtime();
         auto draw = [&](const char* screen) { look(p.Draw(screen), rt); };
-        p.Step(2 * FRAME);
+        p.Step(SETTLE_SECONDS); // what slides in as the level opens has arrived
         draw("start");
         if (TutorialDrawer* hand = Find<TutorialDrawer>(rt); hand && hand->IsActiveAndEnabled()) {
-            p.Step(1.5f); // the hand halfway along its pass, its line drawn up to it
+            p.Step(1.5f - SETTLE_SECONDS); // the hand halfway along its pass, its line drawn up to it
             draw("tutorial");
         }
         EventManager::StartLevel.Raise();
-        p.Step(0.6f);
+        p.Step(SETTLE_SECONDS);
         draw("in-game");
         if (UIManager* ui = Find<UIManager>(rt); ui && ui->isIncrementalIdlePanel.Get()) {
             np::SceneObject* shop = ui->isIncrementalIdlePanel.Get();
             const bool shown = shop->ActiveSelf();
             shop->SetActive(true);
-            p.Step(0.6f);
+            p.Step(SETTLE_SECONDS);
             draw("shop");
             shop->SetActive(shown);
         }
@@ -257,6 +259,7 @@ Box BoundsOf(const Op& op) {
         return {c.x - r, c.y - r, c.x + r, c.y + r};
     }
     case Kind::FillRoundedRect:
+    case Kind::FillGradient:
     case Kind::Image:
         return Box::Of(op.rect);
     case Kind::StrokeRoundedRect:
@@ -324,6 +327,7 @@ struct Board {
     Box box;
     float radius = 0;
     bool found = false;
+    const np::SceneObject* object = nullptr;
 };
 
 std::string Describe(const Text& t) {
@@ -353,16 +357,20 @@ class Reading {
             if (added) drawn_.push_back({b, op.source, i});
             drawn_[it->second].box = drawn_[it->second].box.Union(b);
             drawn_[it->second].lastOp = i;
-            const bool fill = op.kind == Kind::FillRoundedRect || op.kind == Kind::FillPolygon ||
-                              op.kind == Kind::FillCircle || op.kind == Kind::Image;
-            if (fill && op.color.a >= COVER_ALPHA && op.source->GetComponent<np::UIImage>())
+            const bool card = op.kind == Kind::FillRoundedRect || op.kind == Kind::FillGradient;
+            const bool fill =
+                card || op.kind == Kind::FillPolygon || op.kind == Kind::FillCircle || op.kind == Kind::Image;
+            const float opacity = op.kind == Kind::FillGradient ? std::min(op.color.a, op.top.a) : op.color.a;
+            if (fill && opacity >= COVER_ALPHA && op.source->GetComponent<np::UIImage>())
                 covers_.push_back({b, i});
-            // The board: the largest world sprite, when it fills a good part of the screen.
-            if (op.kind == Kind::FillRoundedRect && op.source->GetComponent<np::SpriteView>()) {
+            // The board: the largest world sprite, when it fills a good part of the screen; of its fills
+            // the last, which is the card itself rather than the shadow it casts.
+            if (card && op.source->GetComponent<np::SpriteView>()) {
                 const float area = b.Width() * b.Height();
+                const bool same = board_.found && board_.object == op.source;
                 if (area > 0.2f * shot.size.x * shot.size.y &&
-                    (!board_.found || area > board_.box.Width() * board_.box.Height()))
-                    board_ = {b, op.radius, true};
+                    (!board_.found || same || area > board_.box.Width() * board_.box.Height()))
+                    board_ = {b, op.radius, true, op.source};
             }
         }
         for (const Drawn& d : drawn_) {
@@ -455,8 +463,8 @@ class Rules {
         for (size_t i = 0; i < texts.size(); ++i) {
             const Text& t = texts[i];
             if (!r.Safe().Contains(t.box))
-                Add(LayoutFaultKind::TextOffScreen, Describe(t), r.HasInsets() ? "the screen's safe area" : "the screen",
-                    Pixels(t.box));
+                Add(LayoutFaultKind::TextOffScreen, Describe(t),
+                    r.HasInsets() ? "the screen's safe area" : "the screen", Pixels(t.box));
             Box card;
             const np::SceneObject* cardObject = nullptr;
             if (r.CardOf(t, card, cardObject)) {
