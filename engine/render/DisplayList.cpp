@@ -163,6 +163,15 @@ void DisplayList::StrokeRoundedRect(const Rect& r, float radius, float width, Co
     op.width = width;
 }
 
+void DisplayList::FillGradient(const Rect& r, float radius, Color bottom, Color top) {
+    Op& op =
+        Add(Kind::FillGradient, PixelRect::Around(r.x, r.y, r.x + r.width, r.y + r.height, PAD, Whole()));
+    op.color = bottom;
+    op.top = top;
+    op.rect = r;
+    op.radius = radius;
+}
+
 void DisplayList::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
     // The advance comes from the backend's own measure; glyphs may overhang it and reach above the
     // size (accents) and below the baseline (descenders), and the outline adds its width all round.
@@ -254,6 +263,9 @@ void DisplayList::ReplayOp(Canvas& target, const Op& op) const {
     case Kind::StrokeRoundedRect:
         target.StrokeRoundedRect(op.rect, op.radius, op.width, op.color);
         break;
+    case Kind::FillGradient:
+        target.FillGradient(op.rect, op.radius, op.color, op.top);
+        break;
     case Kind::Text:
         target.DrawText(std::string_view(text_).substr(op.first, op.count), op.at, op.style);
         break;
@@ -305,8 +317,8 @@ bool DisplayList::SameOp(const DisplayList& other, size_t i, size_t j) const {
     const Op& a = ops_[i];
     const Op& b = other.ops_[j];
     if (a.kind != b.kind || a.closed != b.closed || a.count != b.count || !SameColor(a.color, b.color) ||
-        a.radius != b.radius || a.width != b.width || a.at != b.at || !SameRect(a.rect, b.rect) ||
-        a.image != b.image)
+        !SameColor(a.top, b.top) || a.radius != b.radius || a.width != b.width || a.at != b.at ||
+        !SameRect(a.rect, b.rect) || a.image != b.image)
         return false;
     if (a.kind == Kind::Text)
         return SameStyle(a.style, b.style) &&

@@ -48,6 +48,7 @@ class DisplayList final : public Canvas {
         StrokeCircle,
         FillRoundedRect,
         StrokeRoundedRect,
+        FillGradient,
         Text,
         Image,
         PushClip,
@@ -59,11 +60,12 @@ class DisplayList final : public Canvas {
         Kind kind = Kind::Clear;
         bool closed = false;
         uint32_t first = 0, count = 0; // points (polygons, polylines) or text bytes
-        Color color;
-        float radius = 0, width = 0; // also the alpha of PushAlpha
-        Vec2 at{0};                  // circle centre, text anchor
-        Rect rect;                   // rounded rects, images, clips
-        TextStyle style;             // text
+        Color color;                   // a gradient's bottom colour
+        Color top;                     // a gradient's top colour
+        float radius = 0, width = 0;   // also the alpha of PushAlpha
+        Vec2 at{0};                    // circle centre, text anchor
+        Rect rect;                     // rounded rects, images, clips
+        TextStyle style;               // text
         const Image* image = nullptr;
         const SceneObject* source = nullptr; // passed on at replay, never compared
         PixelRect bounds;
@@ -88,6 +90,7 @@ class DisplayList final : public Canvas {
     void StrokeCircle(Vec2 center, float radius, float width, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
     void StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) override;
+    void FillGradient(const Rect& rect, float radius, Color bottom, Color top) override;
     void DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) override;
     Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void DrawImage(const Image& image, const Rect& rect) override;

@@ -197,6 +197,18 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
         setColor(s.color);
         cairo_stroke(cr);
         return;
+    case Shape::Kind::FillGradient: {
+        roundedRect();
+        const double top = p[1] - oy, bottom = top + s.height;
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, bottom, 0, top);
+        cairo_pattern_add_color_stop_rgba(shade, 0, s.color.r, s.color.g, s.color.b,
+                                          double(s.color.a) * s.alpha);
+        cairo_pattern_add_color_stop_rgba(shade, 1, s.top.r, s.top.g, s.top.b, double(s.top.a) * s.alpha);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        return;
+    }
     case Shape::Kind::Text: {
         Font(cr, s.style);
         std::string text(s.text);
@@ -233,6 +245,7 @@ void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h) {
     Put(key_, s.width);
     Put(key_, s.height);
     PutColor(key_, s.color);
+    if (s.kind == Shape::Kind::FillGradient) PutColor(key_, s.top);
     Put(key_, s.alpha);
     if (s.kind == Shape::Kind::Text) {
         Put(key_, s.style.size);
@@ -352,14 +365,12 @@ void CairoCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
 
 void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
     if (!(rect.width > 0) || !(rect.height > 0)) return;
-    RoundedRectPath(rect, radius);
-    const double a = alpha_.back();
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, FlipY(rect.y), 0, FlipY(rect.y + rect.height));
-    cairo_pattern_add_color_stop_rgba(shade, 0, bottom.r, bottom.g, bottom.b, double(bottom.a) * a);
-    cairo_pattern_add_color_stop_rgba(shade, 1, top.r, top.g, top.b, double(top.a) * a);
-    cairo_set_source(cr_, shade);
-    cairo_fill(cr_);
-    cairo_pattern_destroy(shade);
+    Shape& s = Begin(Shape::Kind::FillGradient, bottom);
+    s.top = top;
+    s.xy = {rect.x, FlipY(rect.y + rect.height)};
+    s.width = rect.width, s.height = rect.height, s.radius = radius;
+    s.x0 = s.xy[0], s.y0 = s.xy[1], s.x1 = s.x0 + s.width, s.y1 = s.y0 + s.height;
+    Paint(s);
 }
 
 void CairoCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) {

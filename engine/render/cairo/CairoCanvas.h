@@ -68,6 +68,7 @@ class CairoCanvas final : public Canvas {
             Circle,
             FillRoundedRect,
             StrokeRoundedRect,
+            FillGradient,
             Text
         };
         Kind kind = Kind::Disc;
@@ -77,6 +78,7 @@ class CairoCanvas final : public Canvas {
         double lineWidth = 0;         // strokes
         double width = 0, height = 0; // rounded rects
         Color color, outline;
+        Color top; // a gradient's top colour (`color` is its bottom one)
         double alpha = 1;
         TextStyle style;
         std::string_view text;

@@ -185,3 +185,26 @@ TEST(DisplayList, MergeAreasJoinsThoseThatMeet) {
     };
     for (const Case& c : cases) EXPECT_EQ(MergeAreas(c.in), c.out);
 }
+
+TEST(DisplayList, AGradientIsReplayedWithBothItsColoursAndComparedByThem) {
+    auto shaded = [](Color top) {
+        return [top](Canvas& c) {
+            c.Clear(Color::White());
+            c.FillGradient({10, 10, 30, 30}, 6, {0, 0, 0, 1}, top);
+        };
+    };
+    Frame f(shaded({1, 0, 0, 1}));
+    const auto replayed = Recorded([&](Canvas& c) { f.list.Replay(c); });
+    ASSERT_EQ(replayed.size(), 2u);
+    EXPECT_EQ(replayed[1].kind, RecordingCanvas::Kind::FillGradient);
+    EXPECT_EQ(replayed[1].color, Color(0, 0, 0, 1));
+    EXPECT_EQ(replayed[1].top, Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(replayed[1].radius, 6);
+    EXPECT_TRUE(Covers({f.list.Bounds(1)}, {10, 10, 40, 40}));
+
+    Frame same(shaded({1, 0, 0, 1})), other(shaded({0, 1, 0, 1}));
+    EXPECT_TRUE(DisplayList::Changes(f.list, same.list).empty());
+    const std::vector<PixelRect> changed = DisplayList::Changes(f.list, other.list);
+    ASSERT_FALSE(changed.empty()) << "only the top colour differs";
+    EXPECT_TRUE(Covers(changed, {10, 10, 40, 40}));
+}

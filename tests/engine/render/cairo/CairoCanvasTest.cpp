@@ -202,3 +202,15 @@ TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
     EXPECT_EQ(c.Pictures().Count(), 1u) << "only the picture drawn twice since is kept";
 }
+
+TEST(CairoCanvas, AGradientRunsFromItsBottomColourToItsTopOne) {
+    for (bool keep : {false, true}) {
+        CairoCanvas c(40, 100);
+        c.KeepPictures(keep);
+        c.Clear(Color::White());
+        c.FillGradient({0, 0, 40, 100}, 0, {0, 0, 1, 1}, {1, 0, 0, 1});
+        EXPECT_TRUE(Near(c.PixelAt(20, 2), {0, 0, 1, 1}, 0.05f)) << "blue at the bottom";
+        EXPECT_TRUE(Near(c.PixelAt(20, 97), {1, 0, 0, 1}, 0.05f)) << "red at the top";
+        EXPECT_TRUE(Near(c.PixelAt(20, 50), {0.5f, 0, 0.5f, 1}, 0.05f)) << "half way, half each";
+    }
+}
