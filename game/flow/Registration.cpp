@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/LoopMotion.h"
+#include "game/flow/PanelToggle.h"
 #include "game/flow/ProgressBarController.h"
 #include "game/flow/ScriptableManager.h"
 #include "game/flow/UIManager.h"
@@ -24,6 +25,7 @@ void RegisterFlowComponents(np::ComponentRegistry& registry) {
     AppearMotion::Register(registry);
     LoopMotion::Register(registry);
     CountUpLabel::Register(registry);
+    PanelToggle::Register(registry);
 }
 
 } // namespace game

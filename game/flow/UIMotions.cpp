@@ -1,5 +1,6 @@
-// The UI's small motions: AppearMotion, LoopMotion, CountUpLabel. None of them touches what a panel
-// or a label holds or when it is shown; they move only what is drawn, on real time.
+// The UI's small helpers beyond the panels of UIManager: the motions AppearMotion, LoopMotion and
+// CountUpLabel, which move only what is drawn, on real time, never what a panel or a label holds or
+// when it is shown; and PanelToggle, which shows and hides a panel from its buttons.
 #include "engine/assets/Registry.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/ScreenRect.h"
@@ -8,6 +9,7 @@
 #include "game/flow/AppearMotion.h"
 #include "game/flow/CountUpLabel.h"
 #include "game/flow/LoopMotion.h"
+#include "game/flow/PanelToggle.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -162,6 +164,28 @@ void CountUpLabel::Register(np::ComponentRegistry& registry) {
     registry.Component<CountUpLabel>("CountUpLabel")
         .Field("duration", &CountUpLabel::duration)
         .Field("hop", &CountUpLabel::hop);
+}
+
+// ---- PanelToggle ----------------------------------------------------------------------------------
+
+void PanelToggle::Toggle() {
+    if (np::SceneObject* p = panel.Get()) p->SetActive(!p->ActiveSelf());
+}
+
+void PanelToggle::Show() {
+    if (np::SceneObject* p = panel.Get()) p->SetActive(true);
+}
+
+void PanelToggle::Hide() {
+    if (np::SceneObject* p = panel.Get()) p->SetActive(false);
+}
+
+void PanelToggle::Register(np::ComponentRegistry& registry) {
+    registry.Component<PanelToggle>("PanelToggle")
+        .Field("panel", &PanelToggle::panel)
+        .Call<&PanelToggle::Toggle>("Toggle")
+        .Call<&PanelToggle::Show>("Show")
+        .Call<&PanelToggle::Hide>("Hide");
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 
 #include "engine/assets/Registry.h"
 #include "game/flow/HubTypes.h"
+#include "game/idle/DeliveryProgress.h"
+#include "game/idle/MoneyPanelUI.h"
 #include "game/idle/PriceHolder.h"
 #include "game/idle/Product.h"
 #include "game/idle/ProductArea.h"
@@ -23,6 +25,8 @@ void RegisterIdleComponents(np::ComponentRegistry& registry) {
     UnloadArea::Register(registry);
     PriceHolder::Register(registry);
     UpgradeButton::Register(registry);
+    DeliveryProgress::Register(registry);
+    MoneyPanelUI::Register(registry);
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "game/flow/AppearMotion.h"
 #include "game/flow/CountUpLabel.h"
 #include "game/flow/LoopMotion.h"
+#include "game/flow/PanelToggle.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,28 @@ TEST_F(UIMotions, ANumberLabelCountsToItsNewNumberWhileItsTextHoldsIt) {
     label.text = "12";
     Step(0.2f);
     EXPECT_EQ(label.shownText, "") << "nor counted from";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UIMotions, APanelToggleShowsAndHidesItsPanel) {
+    np::SceneObject& shop = rt.CreateObject("Shop");
+    shop.SetActive(false);
+    game::PanelToggle& toggle = rt.CreateObject("Shop button").AddComponent<game::PanelToggle>();
+    toggle.panel = &shop;
+    toggle.Toggle();
+    EXPECT_TRUE(shop.ActiveSelf());
+    toggle.Show();
+    EXPECT_TRUE(shop.ActiveSelf());
+    toggle.Toggle();
+    EXPECT_FALSE(shop.ActiveSelf());
+    toggle.Hide();
+    EXPECT_FALSE(shop.ActiveSelf());
+    rt.Destroy(shop);
+    rt.Step(FRAME);
+    toggle.Toggle(); // a panel that is gone: nothing to do
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "game/flow/EventManager.h"
+#include "game/idle/DeliveryProgress.h"
 #include "game/idle/Product.h"
 #include "game/idle/ProductArea.h"
 #include "game/idle/StackController.h"
@@ -252,3 +253,31 @@ TEST_F(Unloading, AnUnloadAreaThatIsGoneKeepsTheProductOnTheStack) {
 }
 
 } // namespace
+
+// The stock counted at the first frame, the share delivered raised whenever it changes: what fills a
+// stacking level's progress bar.
+TEST_F(Stacking, TheDeliveredShareOfTheStockIsRaisedWhenItChanges) {
+    np::SceneObject& areaObject = rt.CreateObject("Area");
+    ProductArea& area = areaObject.AddComponent<ProductArea>();
+    for (const char* name : {"A", "B", "C", "D"})
+        area.products.push_back({&NewProduct(name, ProductTypes::Type_1, Vec3(0), nullptr).Object()});
+    np::SceneObject& dropObject = rt.CreateObject("Drop");
+    UnloadArea& drop = dropObject.AddComponent<UnloadArea>();
+    drop.stackParent.object = &rt.CreateObject("Foot", &dropObject.GetTransform());
+    static std::vector<float> fills;
+    fills.clear();
+    EventManager::ChangeProgressBarFillAmount.Attach([](float f) { fills.push_back(f); });
+    DeliveryProgress& progress = rt.CreateObject("Progress").AddComponent<DeliveryProgress>();
+
+    Frames(3);
+    EXPECT_EQ(progress.total, 4);
+    EXPECT_EQ(fills, std::vector<float>{0}) << "once at the start, then only on a change";
+    for (const char* name : {"A", "B"}) {
+        np::Transform* product = area.products.front().Get();
+        ASSERT_EQ(product->Object().name, name);
+        area.PlayerTookProduct(product);
+        drop.StackProduct(product);
+    }
+    Frames(3);
+    EXPECT_EQ(fills, (std::vector<float>{0, 0.5f}));
+}

@@ -7,6 +7,7 @@
 #include "game/flow/SaveManager.h"
 #include "game/flow/Scriptable.h"
 #include "game/idle/AbbrevationUtility.h"
+#include "game/idle/MoneyPanelUI.h"
 #include "game/idle/PriceHolder.h"
 #include "game/idle/UpgradeButton.h"
 
@@ -134,6 +135,18 @@ TEST_F(Upgrades, With100MoneyFourPurchasesEmptyThePurseAndTheButtonTurnsPassive)
     EXPECT_EQ(stored.upgradeValues[0].currentUpgradeLevel, 4);
     EXPECT_EQ(stored.upgradeValues[0].totalUpgradeGainValue, 10);
     EXPECT_TRUE(np::Log::Entries().empty());
+}
+
+TEST_F(Upgrades, TheMoneyCounterShowsWhatThePurseHoldsAfterEachPurchase) {
+    np::SceneObject& counter = rt.CreateObject("Money");
+    MoneyPanelUI& money = counter.AddComponent<MoneyPanelUI>();
+    money.gameData = np::AssetRef<GameData>(data);
+    money.moneyText = &counter.AddComponent<np::TextLabel>();
+    data->totalMoneyAmount = 100;
+    rt.Step(1 / 60.f);
+    EXPECT_EQ(money.moneyText->text, "100");
+    Tap();
+    EXPECT_EQ(money.moneyText->text, "90");
 }
 
 TEST_F(Upgrades, With150StoredMoneyFivePurchasesMaximizeTheUpgrade) {
