@@ -227,7 +227,8 @@ TEST_F(Feedback, TheRunnerFinishesAndTheStackingLevelPopsAndBuys) {
     EXPECT_GE(std::count(cues.begin(), cues.end(), "stack"), 3);
     EXPECT_GE(std::count(cues.begin(), cues.end(), "unload"), 3);
     EXPECT_EQ(std::count(cues.begin(), cues.end(), "upgrade"), 1);
-    EXPECT_EQ(std::count(cues.begin(), cues.end(), "button"), 0) << "the upgrade is the button's sound";
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "button"), 2)
+        << "the shop's opening and closing; the upgrade is its own button's sound";
 }
 
 TEST_F(Feedback, WithSoundAndVibrationOffNothingPlaysOrVibrates) {

@@ -212,7 +212,10 @@ TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) 
     game::ProductArea* orange = rt.FindObject("Orange crates")->GetComponent<game::ProductArea>();
     game::UnloadArea* drop = rt.FindObject("Orange drop")->GetComponent<game::UnloadArea>();
     ASSERT_EQ(orange->products.size(), 6u);
-    auto* speed = rt.FindObject("Speed upgrade")->GetComponent<game::UpgradeButton>();
+    // The shop opens from its button: its upgrades are there, though not shown yet.
+    game::UpgradeButton* speed = nullptr;
+    for (SceneObject* o : rt.Objects())
+        if (o->name == "Speed upgrade") speed = o->GetComponent<game::UpgradeButton>();
     ASSERT_NE(speed, nullptr);
     const int32_t money = speed->gameData->totalMoneyAmount;
     ASSERT_GE(money, 50) << "the shop's record has money to spend";
@@ -228,6 +231,43 @@ TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) 
     EXPECT_EQ(speed->gameData->totalMoneyAmount, money - 50) << "the first speed level was bought";
     EXPECT_EQ(speed->gameData->upgradeValues[0].currentUpgradeLevel, 1);
     EXPECT_TRUE(rt.FindComponent<game::GameManager>()->isGameStarted);
+    ExpectNoErrors();
+}
+
+// The level's win comes from the flow's own pieces: every crate delivered fills the progress bar, and
+// a full bar wins. The player is set down in each area in turn (the walking is the solution's test).
+TEST_F(FrameworkLevels, TheJoystickLevelIsWonWhenEveryCrateIsDelivered) {
+    Start(JOYSTICK_INDEX, "scenes/joystick.json");
+    SceneObject* player = rt.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* ui = rt.FindComponent<game::UIManager>();
+    auto* manager = rt.FindComponent<game::GameManager>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(manager, nullptr);
+    game::EventManager::StartLevel.Raise();
+    auto standIn = [&](const char* area, const std::function<bool()>& done) {
+        const Vec3 at = rt.FindObject(area)->GetTransform().Position();
+        for (int i = 0; i < 600 && !done(); ++i) {
+            player->GetTransform().SetPosition(at);
+            rt.Step(FRAME);
+        }
+        EXPECT_TRUE(done()) << area;
+    };
+    auto* stack = rt.FindComponent<game::StackController>();
+    for (const char* colour : {"Orange", "Blue"}) {
+        SCOPED_TRACE(colour);
+        auto* crates = rt.FindObject(std::string(colour) + " crates")->GetComponent<game::ProductArea>();
+        auto* drop = rt.FindObject(std::string(colour) + " drop")->GetComponent<game::UnloadArea>();
+        standIn((std::string(colour) + " crates").c_str(), [&] { return crates->products.empty(); });
+        EXPECT_FALSE(manager->isGameCompleted) << "half the crates win nothing";
+        standIn((std::string(colour) + " drop").c_str(), [&] { return drop->_stack.size() == 6; });
+        EXPECT_TRUE(stack->stack.empty());
+    }
+    for (int i = 0; i < 120 && !manager->isGameCompleted; ++i) rt.Step(FRAME);
+    EXPECT_TRUE(manager->isGameCompleted) << "the last crate filled the bar and won";
+    EXPECT_GE(ui->progressPanel.fillImage1->fillAmount, 0.99f);
+    for (int i = 0; i < 120; ++i) rt.Step(FRAME);
+    ASSERT_NE(rt.FindObject("Win panel"), nullptr) << "the win panel is shown";
     ExpectNoErrors();
 }
 
