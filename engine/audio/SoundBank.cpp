@@ -116,6 +116,7 @@ ToneLayer ParseLayer(const json& j, const std::string& file, const std::string& 
             }
         } else if (key == "steps") {
             if (!v.is_array()) Fail(file, where, "\"steps\" must be a list of { \"at\": s, \"ratio\": r }");
+            if (v.size() > SoundBank::MOST_STEPS) Fail(file, where, "\"steps\" may hold at most 16 steps");
             for (size_t i = 0; i < v.size(); ++i) {
                 const std::string at = "steps[" + std::to_string(i) + "]";
                 if (!v[i].is_object()) Fail(file, where, Quoted(at) + " must be { \"at\": s, \"ratio\": r }");
@@ -151,6 +152,7 @@ SoundRecipe ParseSound(const json& j, const std::string& file, const std::string
     } else {
         const json& layers = j["layers"];
         if (!layers.is_array() || layers.empty()) Fail(file, where, "\"layers\" must be a list of layers");
+        if (layers.size() > SoundBank::MOST_LAYERS) Fail(file, where, "\"layers\" may hold at most 8 layers");
         for (auto m = j.begin(); m != j.end(); ++m)
             if (m.key() != "layers" && m.key() != "volume")
                 Fail(file, where, "beside \"layers\" only \"volume\" may stand, not " + Quoted(m.key()));
@@ -177,8 +179,16 @@ void SoundBank::Load(const std::string& jsonText, const std::string& fileName, i
     for (auto m = root.begin(); m != root.end(); ++m)
         if (m.key() != "sounds") Fail(fileName, "top level", "unknown field " + Quoted(m.key()));
     std::map<std::string, SoundRecipe> recipes; // every recipe is read before any sound is made
-    for (auto it = root["sounds"].begin(); it != root["sounds"].end(); ++it)
+    float seconds = 0;
+    for (auto it = root["sounds"].begin(); it != root["sounds"].end(); ++it) {
         recipes[it.key()] = ParseSound(it.value(), fileName, it.key());
+        seconds += RecipeSeconds(recipes[it.key()]);
+    }
+    if (seconds > LONGEST_FILE) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the sounds last %.1f s in all, more than 60", double(seconds));
+        Fail(fileName, "top level", text);
+    }
     std::vector<Sound> made;
     made.reserve(recipes.size());
     for (const auto& [name, recipe] : recipes) {

@@ -12,7 +12,9 @@
 // decay, noise, lowpass, lowpassSweep, resonance, highpass, volume, delay, seed) or "layers", a list of
 // them, with an overall "volume". Waves: square, triangle, saw, sine, noise. A file that is not valid
 // JSON, names an unknown field or wave, or gives a value of the wrong type or outside its range is
-// refused as a whole, with the file, the sound and the field named; a sound may last at most 4 s.
+// refused as a whole, with the file, the sound and the field named. A sound may last at most 4 s and
+// have at most 8 layers of 16 steps each, and a file's sounds at most 60 s in all (what they cost to
+// make and keep is bounded by the file's size).
 //
 // A sound's samples end with one extra zero, so a voice reading between its last two samples never
 // reads past the end. Loaded sounds never move or change until the next Load.
@@ -32,7 +34,10 @@ struct Sound {
 
 class SoundBank {
   public:
-    static constexpr float LONGEST = 4.0f; // seconds
+    static constexpr float LONGEST = 4.0f;       // seconds, one sound
+    static constexpr float LONGEST_FILE = 60.0f; // seconds, every sound of a file
+    static constexpr size_t MOST_LAYERS = 8;
+    static constexpr size_t MOST_STEPS = 16;
 
     // Reads the recipes (throws AssetError naming the file, sound and field) and makes every sound.
     // Nothing of a refused file is kept: the bank holds what it held before.

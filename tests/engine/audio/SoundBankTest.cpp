@@ -41,9 +41,18 @@ TEST(SoundBank, MakesEverySoundByNameWithAGuardZero) {
     EXPECT_EQ(bank.Find("tock"), nullptr);
 }
 
+// `count` sounds of about `seconds` each.
+std::string ManySounds(int count, float seconds) {
+    std::string text = "{ \"sounds\": {";
+    for (int i = 0; i < count; ++i)
+        text += (i ? ", \"s" : " \"s") + std::to_string(i) +
+                "\": { \"attack\": 0, \"sustain\": " + std::to_string(seconds - 0.1) + ", \"decay\": 0.1 }";
+    return text + " } }";
+}
+
 TEST(SoundBank, RefusesABadFileNamingTheSoundAndTheField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* says;
     };
     const Case cases[] = {
@@ -73,6 +82,10 @@ TEST(SoundBank, RefusesABadFileNamingTheSoundAndTheField) {
          "beside \"layers\" only \"volume\" may stand, not \"wave\""},
         {"{ \"sounds\": { \"a\": { \"layers\": [ {}, { \"decay\": \"x\" } ] } } }",
          "sound \"a\", layer 1: \"decay\" must be a number"},
+        {"{ \"sounds\": { \"a\": { \"layers\": [{},{},{},{},{},{},{},{},{}] } } }", "at most 8 layers"},
+        {"{ \"sounds\": { \"a\": { \"steps\": [{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}] } } }",
+         "at most 16 steps"},
+        {ManySounds(16, 3.9f), "top level: the sounds last 62.5 s in all, more than 60"},
     };
     for (const Case& c : cases) {
         const std::string message = Refusal(c.text);
