@@ -48,6 +48,7 @@ void GameFeedback::OnEnabled() {
     EventManager::CollisonMover.Attach<&GameFeedback::Crash>(this);
     EventManager::PlayerTookProduct.Attach<&GameFeedback::Stacked>(this);
     EventManager::ResetProgressData.Attach<&GameFeedback::ResetProgress>(this);
+    Mover::ArrivedWithWrongNumber.Attach<&GameFeedback::WrongNumber>(this);
     if (np::UISystem* ui = Object().GetRuntime().GetSystem<np::UISystem>()) {
         np::Handle<GameFeedback> self(this);
         clickListener_ = ui->AddClickListener([self](np::Button& b) {
@@ -63,6 +64,7 @@ void GameFeedback::OnDisabled() {
     EventManager::CollisonMover.Detach<&GameFeedback::Crash>(this);
     EventManager::PlayerTookProduct.Detach<&GameFeedback::Stacked>(this);
     EventManager::ResetProgressData.Detach<&GameFeedback::ResetProgress>(this);
+    Mover::ArrivedWithWrongNumber.Detach<&GameFeedback::WrongNumber>(this);
     if (np::UISystem* ui = Object().GetRuntime().GetSystem<np::UISystem>())
         ui->RemoveClickListener(clickListener_);
     clickListener_ = 0;
@@ -139,6 +141,12 @@ void GameFeedback::Stacked(np::Transform*) {
 
 void GameFeedback::ResetProgress() {
     FeedbackSettings::RestoreAfterReset();
+}
+
+void GameFeedback::WrongNumber(Mover* mover) {
+    if (!mover) return;
+    PlayCue(Object().GetRuntime(), cue::WRONG);
+    if (MoverFeedback* f = mover->Object().GetComponent<MoverFeedback>()) f->ShowWrongNumber();
 }
 
 void GameFeedback::Clicked(np::Button& button) {

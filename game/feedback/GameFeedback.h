@@ -5,6 +5,8 @@
 //
 //   the path being drawn       a soft tick per point, its pitch rising with the path's length
 //   SuccessDrawAction          the success chime
+//   the wrong number           the wrong cue; the mover's number flashes and shakes, the ring shows
+//                              the difference (MoverFeedback)
 //   SetWin                     the win (or, in a level with a finish line, the finish), a vibration,
 //                              and confetti in the routes' colours as the win panel appears
 //   CollectCoin                the coin
@@ -60,6 +62,7 @@ class GameFeedback : public np::Component {
     void Crash();
     void Stacked(np::Transform* product);
     void ResetProgress();
+    void WrongNumber(Mover* mover);
     void Clicked(np::Button& button);
     void CheckUpgrade();
     std::vector<np::Color> Colors() const;

@@ -132,6 +132,7 @@ void Mover::Arrived() {
                         if (Mover* m = self.Get()) m->GoStartPos();
                     })
                     .LinkTo(*this);
+    ArrivedWithWrongNumber.Raise(this);
 }
 
 void Mover::AddValue(int32_t val) {

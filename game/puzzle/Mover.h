@@ -10,6 +10,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Views.h"
 #include "engine/tween/Tween.h"
+#include "game/flow/Event.h"
 
 #include <limits>
 #include <vector>
@@ -52,6 +53,10 @@ class Mover : public np::Component {
     np::Tween tween;
     np::Tween moveTween;
     np::Tween startPointTween;
+
+    // Told when a mover glides onto its end pad with a number other than the target, once its 0.4 s
+    // wait has begun: what answers the player (game/feedback) shows it. The puzzle itself never listens.
+    static inline Event<Mover*> ArrivedWithWrongNumber;
 
     // The path being followed: the line's own list while that line exists (the mover never copies
     // it), otherwise the mover's own copy.

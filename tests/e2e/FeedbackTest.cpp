@@ -1,5 +1,6 @@
 // The game answering the player, played through the real levels and the same frame loop: the cues of a
-// level's solution in order, the crash, the runner's finish and the stacking level's pops and purchase, and the sound and vibration settings.
+// level's solution in order, the wrong number's feedback around an unchanged 0.4 s wait, the crash, the
+// runner's finish and the stacking level's pops and purchase, and the sound and vibration settings.
 #include "app/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/UI.h"
 #include "game/feedback/Cues.h"
 #include "game/feedback/FeedbackSettings.h"
+#include "game/feedback/MoverFeedback.h"
 #include "game/feedback/WinConfetti.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/Scriptable.h"
@@ -198,6 +200,43 @@ TEST_F(Feedback, TheWinsConfettiComesInTheRoutesColoursAsThePanelAppearsAndGoes)
     // The panel's delay (0.6 s in the levels) before the burst, which lasts about its 2.6 s.
     EXPECT_NEAR(burstAt - seenAt, 36, 2);
     EXPECT_NEAR(goneAt - burstAt, int(game::WinConfetti::SECONDS * 60), 3);
+}
+
+TEST_F(Feedback, AWrongNumberFlashesAndShakesAndShowsTheDifferenceWhileTheMoverStillGoesHomeAfter04s) {
+    Launch launch(store);
+    launch.Start(1);
+    game::Mover* mover = launch.rt.FindComponent<game::Mover>();
+    ASSERT_NE(mover, nullptr);
+    np::TextView* label = mover->valueTMP.Get();
+    ASSERT_NE(label, nullptr);
+    const np::Color rest = label->color;
+    const np::Vec3 restAt = label->GetTransform().LocalPosition();
+    const np::Vec3 home = mover->GetTransform().Position();
+
+    int wrongAt = -1, homeAt = -1;
+    bool red = false, shook = false;
+    std::string difference;
+    launch.Play("tests/e2e/input/level1-wrong.json", 400, [&](int frame) {
+        const auto& history = np::Audio::Of(launch.rt).History();
+        if (wrongAt < 0 && !history.empty() && history.back().sound == "wrong") wrongAt = frame;
+        if (wrongAt < 0) return;
+        if (frame == wrongAt) red = label->color == game::MoverFeedback::WRONG;
+        if (label->GetTransform().LocalPosition() != restAt) shook = true;
+        if (np::SceneObject* d = launch.Named("Wrong number difference"))
+            difference = d->GetComponent<np::TextView>()->text;
+        if (homeAt < 0 && glm::distance(mover->GetTransform().Position(), home) < 0.01f) homeAt = frame;
+    });
+    ASSERT_GT(wrongAt, 0) << "the line around the gate never arrived with a wrong number";
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(shook);
+    EXPECT_EQ(difference, "-3"); // it carries 2 to a target of 5
+    // The wait is the puzzle's own: 0.4 s, 24 frames after the arrival.
+    EXPECT_EQ(homeAt - wrongAt, 24);
+    EXPECT_EQ(label->color, rest);
+    EXPECT_EQ(label->GetTransform().LocalPosition(), restAt);
+    EXPECT_EQ(launch.Named("Wrong number difference"), nullptr) << "the difference fades and goes";
+    const std::vector<std::string> cues = launch.Cues();
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "wrong"), 1);
 }
 
 TEST_F(Feedback, TwoMoversThatCollideCrashOnceWithAVibration) {

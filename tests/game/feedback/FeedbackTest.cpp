@@ -1,5 +1,5 @@
 // The feedback's pieces on their own: the settings and their keys, the draw tick's pitch, the wrong
-// and GameFeedback hearing the hub and the buttons once and only as it should.
+// number's difference, and GameFeedback hearing the hub and the buttons once and only as it should.
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
 #include "engine/core/Runtime.h"
@@ -9,11 +9,13 @@
 #include "game/feedback/Cues.h"
 #include "game/feedback/FeedbackSettings.h"
 #include "game/feedback/GameFeedback.h"
+#include "game/feedback/MoverFeedback.h"
 #include "game/feedback/WinConfetti.h"
 #include "game/flow/EventManager.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 using namespace game;
@@ -99,6 +101,18 @@ TEST_F(FeedbackParts, TheDrawTickClimbsHalfASemitoneAPointUpToAnOctave) {
         float pitch;
     } cases[] = {{0, 1}, {1, 1}, {2, std::exp2(0.5f / 12)}, {13, std::exp2(0.5f)}, {25, 2}, {1000, 2}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(f.DrawPitch(c.points), c.pitch) << c.points;
+}
+
+TEST_F(FeedbackParts, TheDifferenceIsSignedAndNeverOverflows) {
+    struct Case {
+        int32_t value, target;
+        const char* text;
+    } cases[] = {{8, 5, "+3"},
+                 {2, 5, "-3"},
+                 {0, 0, "0"},
+                 {INT32_MAX, INT32_MIN, "+4294967295"},
+                 {INT32_MIN, INT32_MAX, "-4294967295"}};
+    for (const Case& c : cases) EXPECT_EQ(MoverFeedback::DifferenceText(c.value, c.target), c.text);
 }
 
 TEST_F(FeedbackParts, ACollisionTellsTwiceAndCrashesOnceAWinIsCelebratedOnce) {
