@@ -92,13 +92,16 @@ void RenderLayer(const ToneLayer& l, int rate, float gain, std::vector<float>& o
     const double hpCoef = l.highpass > 0 ? 1.0 / (1.0 + 2.0 * PI * l.highpass / rate) : 0.0;
     const double k = 2.0 - 1.9 * std::clamp(double(l.resonance), 0.0, 1.0);
     const double nyquistish = 0.45 * rate;
+    const bool sliding = l.slide != 0 || l.slideAccel != 0;
+    const bool sweeping = l.lowpassSweep != 0;
+    double a1 = 0, a2 = 0, a3 = 0; // the low-pass's coefficients, for its cutoff of the moment
 
     for (size_t i = 0; i < length && start + i < out.size(); ++i) {
         const float t = float(double(i) / rate);
         double x = 0;
         if (i < voiced) {
-            double octaves = double(l.slide) * t + 0.5 * double(l.slideAccel) * t * t;
-            double f = double(l.frequency) * std::exp2(octaves) * StepRatio(l, t);
+            double f = double(l.frequency) * StepRatio(l, t);
+            if (sliding) f *= std::exp2(double(l.slide) * t + 0.5 * double(l.slideAccel) * t * t);
             if (l.vibratoDepth != 0)
                 f *= std::exp2(l.vibratoDepth / 12.0 * std::sin(2.0 * PI * l.vibratoRate * t));
             f = std::clamp(f, double(l.minFrequency), std::min(double(l.maxFrequency), nyquistish));
@@ -109,7 +112,8 @@ void RenderLayer(const ToneLayer& l, int rate, float gain, std::vector<float>& o
             case Waveform::Square: {
                 tone = phase < duty ? 1.0 : -1.0;
                 tone += PolyBlep(phase, dt);
-                tone -= PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
+                const double fall = phase + 1.0 - duty; // the falling edge's own phase
+                tone -= PolyBlep(fall >= 1.0 ? fall - 1.0 : fall, dt);
                 break;
             }
             case Waveform::Saw:
@@ -137,10 +141,14 @@ void RenderLayer(const ToneLayer& l, int rate, float gain, std::vector<float>& o
             x = tone * Envelope(l, t);
         }
         if (l.lowpass > 0) {
-            double fc = double(l.lowpass) * std::exp2(double(l.lowpassSweep) * t);
-            fc = std::clamp(fc, 20.0, nyquistish);
-            const double g = std::tan(PI * fc / rate);
-            const double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+            if (sweeping || i == 0) {
+                double fc = double(l.lowpass) * std::exp2(double(l.lowpassSweep) * t);
+                fc = std::clamp(fc, 20.0, nyquistish);
+                const double g = std::tan(PI * fc / rate);
+                a1 = 1.0 / (1.0 + g * (g + k));
+                a2 = g * a1;
+                a3 = g * a2;
+            }
             const double v3 = x - ic2;
             const double v1 = a1 * ic1 + a2 * v3;
             const double v2 = ic2 + a2 * ic1 + a3 * v3;
