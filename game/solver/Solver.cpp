@@ -44,10 +44,14 @@ constexpr float LEG_MARGINS[] = {0.35f, 0.15f, 0.65f};
 constexpr float FINGER_STEPS[] = {0.3f, 0.29f, 0.31f, 0.28f, 0.32f};
 constexpr float EDGE = 0.35f;        // from the board's outline
 constexpr float MEET_MARGIN = 0.12f; // between two movers, beyond touching
-constexpr float WALL_MARGIN = 0.05f; // between a mover and a wall or a gate it must miss
-constexpr float CROSS_GAP = 0.3f;    // paths nearer than this count as crossing
-constexpr int PLANS_PER_ROUTE = 6;   // drawings of a route the pairing tries
-constexpr int PROOF_ATTEMPTS = 3;    // replays before giving up on a pairing that the model accepts
+constexpr float WALL_MARGIN = 0.12f; // between a mover and a wall it must miss
+// The press lands this far from the start pad's centre, toward the way the path sets off. At the centre
+// itself the line's first point would lie a rounding error from the mover, which then takes its first
+// step in whatever direction that error points.
+constexpr float PRESS_OFFSET = 0.3f;
+constexpr float CROSS_GAP = 0.3f;  // paths nearer than this count as crossing
+constexpr int PLANS_PER_ROUTE = 6; // drawings of a route the pairing tries
+constexpr int PROOF_ATTEMPTS = 3;  // replays before giving up on a pairing that the model accepts
 constexpr size_t MAX_WINNING_ORDERS = 400;
 
 std::string Quoted(const std::string& s) {
@@ -73,9 +77,14 @@ struct Order {
     float estimate = 0; // the way through the gate centres
 };
 
+constexpr size_t MAX_COUNTED_LENGTH = 16;
+
 struct RouteOrders {
     std::vector<int> reachable; // gates a mover of this route can touch
     int64_t orders = 0;
+    // By the number of gates an order passes (the last counts every longer one too).
+    int64_t ordersOfLength[MAX_COUNTED_LENGTH + 1] = {};
+    int64_t winningOfLength[MAX_COUNTED_LENGTH + 1] = {};
     std::vector<Order> winning;
     bool orderMatters = false;
     bool needsRepeat = false;
@@ -127,8 +136,9 @@ class Search {
     std::vector<np::Vec2> DetourPoints(size_t route) const;
     // [time]
     bool Apart(const Plan& a, size_t ra, const Plan& b, size_t rb);
-    bool Pair(size_t index, bool allowCross, bool allowWait, SolveResult& result);
-    bool Accept(SolveResult& result);
+    bool Pair(size_t index, bool allowCross, bool allowWait);
+    void Found();
+    Plan Straightened(size_t route, const Plan& plan);
     // [score]
     void Measure(SolveResult& result) const;
 
@@ -146,7 +156,7 @@ class Search {
     std::map<std::tuple<size_t, bool, float, float, float, float, float>, std::vector<np::Vec2>> legs_;
     int proofs_ = 0;
     std::string lastProblem_;
-    bool usedCross_ = false, usedWait_ = false;
+    std::vector<SolveResult> candidates_; // one answer from each way of pairing tried
 };
 
 std::vector<Keepout> Search::Keep(size_t route, bool ownEnd, float margin) const {
@@ -221,6 +231,8 @@ bool Search::Orders(size_t route, SolveResult& result) {
         const bool win = value == r.targetValue;
         if (!allWinners) {
             ++ro.orders;
+            ++ro.ordersOfLength[std::min(sequence.size(), MAX_COUNTED_LENGTH)];
+            if (win) ++ro.winningOfLength[std::min(sequence.size(), MAX_COUNTED_LENGTH)];
             if (used < (uint64_t(1) << 63)) sets[used] |= win ? 1 : 2;
         }
         if (win && winners.size() < MAX_WINNING_ORDERS * 4) winners.push_back({sequence, 0});
@@ -349,9 +361,10 @@ std::optional<Plan> Search::Realise(size_t route, const std::vector<int>& order,
         std::vector<Keepout> crossing;
         for (const Keepout& k : keep)
             if (k.piece != GatePiece(size_t(order[i])))
-                crossing.push_back({k.piece, r.moverRadius + WALL_MARGIN * 2});
+                crossing.push_back({k.piece, r.moverRadius + WALL_MARGIN});
         bool placed = false;
-        for (float reachOut : {1.2f, 0.7f}) {
+        // A long straight run through the gate first; between gates stacked close, a short one.
+        for (float reachOut : {1.2f, 0.7f, 0.35f}) {
             const float d = depth + r.moverRadius + reachOut;
             const np::Vec2 in = c - dir * d, out = c + dir * d;
             if (!grid_.Clear(in, crossing, EDGE) || !grid_.Clear(out, crossing, EDGE)) continue;
@@ -373,6 +386,9 @@ std::optional<Plan> Search::Realise(size_t route, const std::vector<int>& order,
         }
     }
     if (!leg(r.end, true)) return std::nullopt;
+
+    if (path.size() >= 2 && glm::length(path[1] - path[0]) > PRESS_OFFSET)
+        path[0] = r.start + np::Normalized(path[1] - r.start) * PRESS_OFFSET;
 
     Plan plan;
     plan.order = order;
@@ -499,25 +515,57 @@ bool Search::Apart(const Plan& a, size_t ra, const Plan& b, size_t rb) {
     return true;
 }
 
-bool Search::Accept(SolveResult& result) {
-    result.drawings.clear();
-    for (const Plan* p : chosen_) result.drawings.push_back(p->drawing);
-    result.script = SolutionScript(model_, result.drawings);
-    if (!prover_) return true;
-    if (proofs_ >= PROOF_ATTEMPTS) return false;
-    ++proofs_;
-    std::string why;
-    if (prover_(result, why)) {
-        result.proven = true;
-        return true;
+// The path with every corner taken out that the run can do without: the same gates in the same order,
+// no wall touched. A player's hint should look like a line a finger would draw.
+Plan Search::Straightened(size_t route, const Plan& plan) {
+    Plan best = plan;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool changed = false;
+        for (size_t i = 1; i + 1 < best.drawing.path.size() && !budget_.Spent();) {
+            Plan trial;
+            trial.order = best.order;
+            trial.drawing.path = best.drawing.path;
+            trial.drawing.path.erase(trial.drawing.path.begin() + std::ptrdiff_t(i));
+            std::string why;
+            ++budget_.nodes;
+            if (Check(route, trial, why) && trial.drawing.gates == best.drawing.gates) {
+                trial.length = PolylineLength(trial.drawing.path);
+                best = std::move(trial);
+                changed = true;
+            } else {
+                ++i;
+            }
+        }
+        if (!changed) break;
     }
-    lastProblem_ = "the replay through the frame loop did not win: " + why;
-    return false;
+    return best;
 }
 
-bool Search::Pair(size_t index, bool allowCross, bool allowWait, SolveResult& result) {
+// A pairing that keeps the movers apart: kept as a candidate answer, its paths straightened where the
+// movers still keep apart, and measured.
+void Search::Found() {
+    std::vector<Plan> straight;
+    for (size_t i = 0; i < chosen_.size(); ++i)
+        straight.push_back(chosen_[i]->drawing.waitLength > 0 ? *chosen_[i] : Straightened(i, *chosen_[i]));
+    bool apart = true;
+    for (size_t a = 0; a < straight.size() && apart; ++a)
+        for (size_t b = a + 1; b < straight.size() && apart; ++b)
+            apart = Apart(straight[a], a, straight[b], b);
+    SolveResult candidate;
+    candidate.status = SolveStatus::Solved;
+    for (size_t i = 0; i < chosen_.size(); ++i)
+        candidate.drawings.push_back(apart ? straight[i].drawing : chosen_[i]->drawing);
+    candidate.script = SolutionScript(model_, candidate.drawings);
+    Measure(candidate);
+    candidates_.push_back(std::move(candidate));
+}
+
+bool Search::Pair(size_t index, bool allowCross, bool allowWait) {
     if (budget_.Spent()) return false;
-    if (index == model_.routes.size()) return Accept(result);
+    if (index == model_.routes.size()) {
+        Found();
+        return true;
+    }
     MorePlans(index, PLANS_PER_ROUTE);
     auto fits = [&](const Plan& plan, bool& crossed) {
         crossed = false;
@@ -532,10 +580,7 @@ bool Search::Pair(size_t index, bool allowCross, bool allowWait, SolveResult& re
         bool crossed = false;
         if (!fits(plans_[index][k], crossed)) continue;
         chosen_[index] = &plans_[index][k];
-        if (Pair(index + 1, allowCross, allowWait, result)) {
-            usedCross_ = usedCross_ || crossed;
-            return true;
-        }
+        if (Pair(index + 1, allowCross, allowWait)) return true;
         if (budget_.Spent()) return false;
     }
     if (!allowWait || index == 0) return false;
@@ -550,11 +595,7 @@ bool Search::Pair(size_t index, bool allowCross, bool allowWait, SolveResult& re
             if (!fits(*late, crossed)) continue;
             detoured_[index] = std::move(*late);
             chosen_[index] = &detoured_[index];
-            if (Pair(index + 1, allowCross, allowWait, result)) {
-                usedCross_ = usedCross_ || crossed;
-                usedWait_ = true;
-                return true;
-            }
+            if (Pair(index + 1, allowCross, allowWait)) return true;
         }
     }
     return false;
@@ -566,8 +607,10 @@ void Search::Measure(SolveResult& result) const {
     Difficulty& d = result.difficulty;
     d.routes.clear();
     std::vector<bool> useful(model_.gates.size(), false);
+    std::vector<float> effort;
     for (size_t i = 0; i < model_.routes.size(); ++i) {
         RouteMeasures m;
+        float e = 0;
         if (i < orders_.size()) {
             const RouteOrders& ro = orders_[i];
             m.orders = ro.orders;
@@ -576,27 +619,52 @@ void Search::Measure(SolveResult& result) const {
             m.needsRepeat = ro.needsRepeat;
             for (const Order& o : ro.winning)
                 for (int g : o.gates) useful[size_t(g)] = true;
+            if (i < result.drawings.size()) {
+                const RouteDrawing& drawing = result.drawings[i];
+                m.gatesPassed = int(drawing.gates.size());
+                // The orders a player tries: those no longer than the answer and one gate more.
+                const size_t longest = std::min(MAX_COUNTED_LENGTH, drawing.gates.size() + 1);
+                int64_t tried = 0, winning = 0;
+                for (size_t k = 0; k <= longest; ++k) {
+                    tried += ro.ordersOfLength[k];
+                    winning += ro.winningOfLength[k];
+                }
+                m.ordersTried = tried;
+                e += 0.45f * float(std::log2(double(std::max<int64_t>(1, tried)) /
+                                             double(std::max<int64_t>(1, winning))));
+                e += 1.0f * float(m.gatesPassed);
+                for (int g : drawing.gates) {
+                    const Transactions t = model_.gates[size_t(g)].transaction;
+                    if (t == Transactions::MUL || t == Transactions::DIV) e += 0.3f;
+                }
+                // A way that must wind round walls and gates.
+                const float straight = glm::length(model_.routes[i].end - model_.routes[i].start);
+                const float length = PolylineLength(drawing.path) - drawing.waitLength;
+                if (straight > 0) e += 1.5f * std::max(0.0f, length / straight - 1.15f);
+            }
+            if (m.orderMatters) e += 1.0f;
+            if (m.needsRepeat) e += 1.5f;
         }
-        if (i < result.drawings.size()) m.gatesPassed = int(result.drawings[i].gates.size());
+        effort.push_back(e);
         d.routes.push_back(m);
     }
     d.decoys = int(std::count(useful.begin(), useful.end(), false));
-    d.mustCross = usedCross_;
-    d.mustWait = usedWait_;
+    d.mustCross = false;
+    d.mustWait = false;
+    for (size_t a = 0; a < result.drawings.size(); ++a) {
+        d.mustWait = d.mustWait || result.drawings[a].waitLength > 0;
+        for (size_t b = a + 1; b < result.drawings.size(); ++b)
+            d.mustCross =
+                d.mustCross || PolylinesMeet(result.drawings[a].path, result.drawings[b].path, CROSS_GAP);
+    }
     d.nodes = budget_.nodes;
     d.seconds = std::chrono::duration<double>(Clock::now() - budget_.start).count();
 
-    // The score adds what a player must work out: the arithmetic of each route (how few of the orders
-    // worth trying win, how many gates the answer passes, whether order matters or a gate is entered
-    // twice), and the timing between routes.
+    // The score adds what a player must work out: the hardest route whole and the others half (their
+    // numbers are worked out the same way, one after the other), and the timing between routes.
+    std::sort(effort.begin(), effort.end(), std::greater<float>());
     float score = 0;
-    for (const RouteMeasures& m : d.routes) {
-        const double winning = std::max<int64_t>(1, m.needsRepeat ? 1 : m.winningOrders);
-        score += 0.6f * float(std::log2(double(std::max<int64_t>(1, m.orders)) / winning));
-        score += 0.8f * float(m.gatesPassed);
-        if (m.orderMatters) score += 1.0f;
-        if (m.needsRepeat) score += 1.5f;
-    }
+    for (size_t i = 0; i < effort.size(); ++i) score += i == 0 ? effort[i] : 0.5f * effort[i];
     if (d.mustCross) score += 1.5f;
     if (d.mustWait) score += 2.5f;
     d.score = score;
@@ -635,23 +703,38 @@ SolveResult Search::Go() {
             return result;
         }
     }
-    const bool found =
-        Pair(0, false, false, result) || Pair(0, true, false, result) || Pair(0, true, true, result);
-    if (found) {
-        result.status = SolveStatus::Solved;
-    } else {
-        result.status = SolveStatus::Undecided;
-        result.drawings.clear();
-        result.script.clear();
-        if (budget_.Spent())
-            result.reason = "the search reached its limit (" + std::to_string(budget_.nodes) +
-                            " nodes) before it "
-                            "found a drawing";
-        else if (!lastProblem_.empty())
-            result.reason = lastProblem_;
-        else
-            result.reason = "no drawings were found in which the movers keep apart";
+    // Three ways of pairing the routes' drawings: keeping apart without crossing, crossing, and one mover
+    // waiting for another. The answer is the easiest of what they find, by the score: what a player
+    // would find first.
+    for (int way = 0; way < 3 && !budget_.Spent(); ++way) {
+        std::fill(chosen_.begin(), chosen_.end(), nullptr);
+        Pair(0, way >= 1, way >= 2);
     }
+    std::stable_sort(candidates_.begin(), candidates_.end(), [](const SolveResult& a, const SolveResult& b) {
+        return a.difficulty.score < b.difficulty.score;
+    });
+    for (SolveResult& candidate : candidates_) {
+        if (!prover_) return std::move(candidate);
+        if (proofs_ >= PROOF_ATTEMPTS) break;
+        ++proofs_;
+        std::string why;
+        if (prover_(candidate, why)) {
+            candidate.proven = true;
+            candidate.difficulty.nodes = budget_.nodes;
+            candidate.difficulty.seconds =
+                std::chrono::duration<double>(Clock::now() - budget_.start).count();
+            return std::move(candidate);
+        }
+        lastProblem_ = "the replay through the frame loop did not win: " + why;
+    }
+    result.status = SolveStatus::Undecided;
+    if (!lastProblem_.empty())
+        result.reason = lastProblem_;
+    else if (budget_.Spent())
+        result.reason = "the search reached its limit (" + std::to_string(budget_.nodes) +
+                        " nodes) before it found a drawing";
+    else
+        result.reason = "no drawings were found in which the movers keep apart";
     Measure(result);
     return result;
 }

@@ -54,6 +54,7 @@ struct RouteDrawing {
 struct RouteMeasures {
     int64_t orders = 0;        // gate orders a player could try: every order of the reachable gates
     int64_t winningOrders = 0; // those that reach the target
+    int64_t ordersTried = 0;   // the orders no longer than the answer and one gate more
     bool orderMatters = false; // some winning gates give another number in another order
     bool needsRepeat = false;  // only an order that enters a gate twice wins
     int gatesPassed = 0;       // in the solution
@@ -66,7 +67,11 @@ struct Difficulty {
     bool mustWait = false;  // no solution was found without one mover waiting for another
     int64_t nodes = 0;      // the search's effort
     double seconds = 0;
-    float score = 0; // one number for the curve of a level sequence (see Solver.cpp)
+    // One number for the curve of a level sequence: per route, the answer's gates (its multiplications
+    // and divisions a little more), how few of the orders tried win (in bits), whether order matters or
+    // a gate is entered twice, and how far the way winds; the hardest route whole and the others half;
+    // and the timing between routes.
+    float score = 0;
 };
 
 struct SolveResult {
