@@ -6,6 +6,7 @@
 #include "engine/platform/headless/Headless.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/Scriptable.h"
@@ -141,6 +142,18 @@ game::solver::SolveResult SolveLevel(Game& game, const LevelSource& level,
         why = o.problem;
         return o.won;
     });
+}
+
+void DrawLevel(Game& game, const LevelSource& level, np::Canvas& canvas, int frames,
+               const std::function<void(np::Runtime&, np::Canvas&)>& over) {
+    Isolation isolation;
+    LevelRun run(game, level);
+    np::Runtime& rt = run.Runtime();
+    rt.GetSystem<np::Input>()->SetScreenSize(canvas.Size());
+    rt.LoadScene(1);
+    for (int i = 0; i < frames; ++i) rt.Step(np::HeadlessSettings::FRAME_TIME);
+    np::RenderSystem::Of(rt).DrawFrame(canvas);
+    if (over) over(rt, canvas);
 }
 
 } // namespace app

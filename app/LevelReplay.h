@@ -10,9 +10,13 @@
 //   ReadLevelPuzzle(game, level, model, error)    the solver's model of the level
 //   ReplaySolution(game, level, script)           won or not, and when
 //   SolveLevel(game, level, limits)               solved and proven by a replay, or why not
+//   DrawLevel(game, level, canvas, frames, over)  a picture of the level after some frames
 #include "app/Game.h"
 #include "game/solver/Solver.h"
 
+#include "engine/render/Canvas.h"
+
+#include <functional>
 #include <string>
 
 namespace app {
@@ -44,5 +48,10 @@ ReplayOutcome ReplaySolution(Game& game, const LevelSource& level, const std::st
 // Reads the level, solves it, and proves the answer by a replay. Throws as the two above.
 game::solver::SolveResult SolveLevel(Game& game, const LevelSource& level,
                                      const game::solver::SolveLimits& limits = {});
+
+// Draws the level as it stands after `frames` frames, laid out for the canvas's size; `over` may draw on
+// top while the level still runs (to mark where things are through its camera).
+void DrawLevel(Game& game, const LevelSource& level, np::Canvas& canvas, int frames,
+               const std::function<void(np::Runtime&, np::Canvas&)>& over = {});
 
 } // namespace app
