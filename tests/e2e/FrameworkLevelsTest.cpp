@@ -35,8 +35,8 @@ using namespace np;
 
 namespace {
 
-constexpr int RUNNER_INDEX = 13;
-constexpr int JOYSTICK_INDEX = 14;
+constexpr int RUNNER_INDEX = 101;
+constexpr int JOYSTICK_INDEX = 102;
 
 struct FrameworkLevels : ::testing::Test {
     app::Game game; // before the runtime: the scenes go before the designer data

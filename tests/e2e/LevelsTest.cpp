@@ -1,6 +1,6 @@
 // The shipped levels played the way a player meets them: from an empty store at the start-up scene,
 // every puzzle level in order with its recorded solution, the next-level button tapped on each win
-// panel, and the loop back to level 4 after the last one. A few plausible wrong lines must not win.
+// panel, and the loop back to level 3 after the last one. A few plausible wrong lines must not win.
 // On the screens of phones and tablets, notches and home bars included, every level shows its whole
 // board, keeps its buttons and labels inside the safe area, and is still won by its solution.
 #include "app/Game.h"
@@ -177,14 +177,18 @@ np::InputScript Strokes(const std::vector<std::vector<np::Vec2>>& strokes) {
 
 } // namespace
 
-TEST_F(Levels, EveryPuzzleLevelIsWonWithItsSolutionInOrderAndTheLoopComesBackToLevelFour) {
+TEST_F(Levels, EveryPuzzleLevelIsWonWithItsSolutionInOrderAndTheLoopComesBackToLevelThree) {
     ASSERT_FALSE(store.HasKey("FirstLaunch"));
     rt->LoadScene(0);
     ASSERT_TRUE(StepUntil([&] { return Scene() == 1; }, 2)) << "the start-up scene leads into level 1";
     EXPECT_EQ(store.GetInt("FirstLaunch"), 1);
 
-    // Wins 1 to 12 play levels 1 to 12; the 13th is played on level 4, after which comes level 5.
-    const std::vector<int> order = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 4, 5};
+    // Wins 1 to 100 play levels 1 to 100; the 101st is played on level 3 (the loop leaves out the two
+    // tutorial levels), after which comes level 4.
+    std::vector<int> order;
+    for (int level = 1; level <= 100; ++level) order.push_back(level);
+    order.push_back(3);
+    order.push_back(4);
     for (size_t win = 0; win + 1 < order.size(); ++win) {
         const int level = order[win];
         SCOPED_TRACE("win " + std::to_string(win + 1) + " on level " + std::to_string(level));
@@ -210,11 +214,11 @@ TEST_F(Levels, PlausibleWrongLinesDoNotWin) {
         std::vector<std::vector<np::Vec2>> strokes;
     } cases[] = {
         {1, "around the gate", {{{0, -6}, {-3.5f, -2}, {-3.5f, 2}, {0, 6}}}},
-        {3,
+        {27,
          "multiply before adding",
          {{{0, -6.5f}, {2.5f, -3.5f}, {2.5f, -0.5f}, {-2.5f, 1.2f}, {-2.5f, 3.8f}, {0, 6.3f}}}},
-        {7, "two straight lines crash in the middle", {{{-3, -6.3f}, {3, 6.1f}}, {{3, -6.3f}, {-3, 6.1f}}}},
-        {9, "straight into the wall", {{{-2.5f, -6.5f}, {-2.5f, 6.3f}}}},
+        {64, "two straight lines crash in the middle", {{{-3, -6.3f}, {3, 6.1f}}, {{3, -6.3f}, {-3, 6.1f}}}},
+        {31, "straight into the wall", {{{-2.5f, -6.5f}, {-2.5f, 6.3f}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + ": " + c.why);

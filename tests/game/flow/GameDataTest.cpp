@@ -168,8 +168,8 @@ TEST_F(GameDataAsset, TheDesignersFileLoadsAndAnswersResetProgressDataUntilUnloa
     np::AssetLibrary lib(registry, "assets");
     lib.LoadBuildList();
     np::AssetRef<GameData> data = lib.Load<GameData>("GameData");
-    EXPECT_EQ(data->levelLoopValue, 12);
-    EXPECT_EQ(data->restartLoopFrom, 3);
+    EXPECT_EQ(data->levelLoopValue, 100);
+    EXPECT_EQ(data->restartLoopFrom, 2);
     EXPECT_TRUE(data->upgradeValues.empty());
     EXPECT_EQ(EventManager::ResetProgressData.Count(), 1u);
 
