@@ -761,8 +761,9 @@ SolveResult Solve(const PuzzleModel& model, const SolveLimits& limits, const Pro
 }
 
 std::string SolutionScript(const PuzzleModel& model, const std::vector<RouteDrawing>& drawings) {
-    std::string s = "{ \"screen\": [" + Number(model.screen.x) + ", " + Number(model.screen.y) +
-                    "], \"touch\": false,\n  \"events\": [";
+    // One key a line, so that a tool may drop the screen's line to play the script at another size.
+    std::string s = "{\n  \"screen\": [" + Number(model.screen.x) + ", " + Number(model.screen.y) +
+                    "],\n  \"touch\": false,\n  \"events\": [";
     int frame = FIRST_FRAME;
     bool first = true;
     auto event = [&](const char* kind, np::Vec2 p) {
@@ -782,7 +783,7 @@ std::string SolutionScript(const PuzzleModel& model, const std::vector<RouteDraw
         event("up", d.finger.back());
         frame += FRAMES_BETWEEN;
     }
-    s += " ] }\n";
+    s += "\n  ]\n}\n";
     return s;
 }
 

@@ -145,14 +145,14 @@ TEST(CommandLine, ATouchScriptPlaysTheRunnerByTouchFromItsFirstScene) {
     const fs::path user = scratch.dir / "user";
     setenv("XDG_DATA_HOME", user.c_str(), 1);
     app::Options o =
-        ParseArguments({"--headless", "--scene", "13", "--frames", "600", "--input", input, "--state", state,
+        ParseArguments({"--headless", "--scene", "101", "--frames", "600", "--input", input, "--state", state,
                         "--prefs", (scratch.dir / "run" / "prefs.db").string()});
     const int status = app::Run(o);
     unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(status, 0);
 
     const nlohmann::json dump = ReadJson(state);
-    EXPECT_EQ(dump["scene"]["buildIndex"], 13);
+    EXPECT_EQ(dump["scene"]["buildIndex"], 101);
     EXPECT_EQ(ComponentIn(dump, "InputSystem")["touchControls"], true);
     EXPECT_EQ(ComponentIn(dump, "GameManager")["isGameCompleted"], true) << "won by touch";
 
