@@ -743,6 +743,7 @@ SolveResult Search::Go() {
 
 constexpr int FIRST_FRAME = 5;
 constexpr int FRAMES_BETWEEN = 20;
+constexpr int FOLLOW_THROUGH_FRAMES = 3;
 
 std::string Number(float v) {
     char text[32];
@@ -772,30 +773,31 @@ std::string SolutionScript(const PuzzleModel& model, const std::vector<RouteDraw
         s += "    { \"frame\": " + std::to_string(frame) + ", \"pointer\": \"" + kind + "\", \"world\": [" +
              Number(p.x) + ", " + Number(p.y) + "] }";
     };
-    for (const RouteDrawing& d : drawings) {
+    for (size_t r = 0; r < drawings.size(); ++r) {
+        const RouteDrawing& d = drawings[r];
         if (d.finger.empty()) continue;
         event("down", d.finger.front());
         for (size_t i = 1; i < d.finger.size(); ++i) {
             ++frame;
             event("move", d.finger[i]);
         }
+        // The drawing ended as the finger entered the end pad; it carries on to the pad's middle before
+        // it lifts, as a finger does, so that nothing a lift might do can reach the drawing.
+        np::Vec2 at = d.finger.back();
+        if (r < model.routes.size()) {
+            const np::Vec2 end = model.routes[r].end;
+            for (int k = 0; k < FOLLOW_THROUGH_FRAMES && glm::length(end - at) > 1e-3f; ++k) {
+                at += (end - at) * std::min(1.0f, d.fingerStep / std::max(glm::length(end - at), 1e-6f));
+                ++frame;
+                event("move", at);
+            }
+        }
         ++frame;
-        event("up", d.finger.back());
+        event("up", at);
         frame += FRAMES_BETWEEN;
     }
     s += "\n  ]\n}\n";
     return s;
-}
-
-int ScriptLastFrame(const std::vector<RouteDrawing>& drawings) {
-    int frame = FIRST_FRAME, last = 0;
-    for (const RouteDrawing& d : drawings) {
-        if (d.finger.empty()) continue;
-        frame += int(d.finger.size());
-        last = frame;
-        frame += FRAMES_BETWEEN;
-    }
-    return last;
 }
 
 } // namespace game::solver

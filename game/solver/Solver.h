@@ -89,10 +89,7 @@ using Prover = std::function<bool(const SolveResult& result, std::string& why)>;
 SolveResult Solve(const PuzzleModel& model, const SolveLimits& limits = {}, const Prover& prover = {});
 
 // The input script (JSON text, world points, one finger position a frame) that draws every route in
-// order, each from a press on its start pad until the finger enters its end pad.
+// order, each from a press on its start pad until the finger enters its end pad and on to its middle.
 std::string SolutionScript(const PuzzleModel& model, const std::vector<RouteDrawing>& drawings);
-
-// The frame (from 1) of the script's last event.
-int ScriptLastFrame(const std::vector<RouteDrawing>& drawings);
 
 } // namespace game::solver
