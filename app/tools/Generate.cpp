@@ -11,10 +11,10 @@
 //     --range N            the expressive range instead: N levels from seeds S, S+1, ... with any
 //                          difficulty, one line each (seed, difficulty and the solver's measures)
 //
-// The kept level is readable (the generator's own rule and the game's layout check at a phone's
-// shapes, beyond what the shared panels already show), solvable and proven by a replay of its solution
-// through the frame loop. The scene goes to LEVEL.json (standard output without --out), its solution to
-// SCRIPT.json, and a summary to standard error. The same arguments give the same level. Exits 0 when a
+// The kept level is readable (the generator's own rule, and the game's layout check finds nothing at
+// any of the screen shapes the shipped levels are held to), solvable and proven by a replay of its
+// solution through the frame loop. The scene goes to LEVEL.json (standard output without --out), its solution
+// to SCRIPT.json, and a summary to standard error. The same arguments give the same level. Exits 0 when a
 // level was kept, 1 when none was, 2 on bad input.
 #include "app/Game.h"
 #include "app/LevelReplay.h"
@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -75,43 +74,23 @@ bool ReadIdeas(const std::string& list, game::solver::Ideas& ideas) {
     return true;
 }
 
-// What the layout check finds in a level beyond what the same panels and caption show on an empty board:
-// the shared panels are the templates' business, the board is the level's.
+// The layout check at every screen shape the shipped levels are held to: a candidate with any fault
+// is not kept.
 struct LayoutJudge {
     app::Game& game;
     std::string caption;
-    std::vector<game::LayoutShape> shapes;
-    std::set<std::string> baseline;
 
-    static std::string Key(const game::LayoutFault& f) {
-        return f.shape + "|" + f.screen + "|" + game::LayoutFaultKindName(f.kind) + "|" + f.first + "|" +
-               f.second;
-    }
-    std::vector<game::LayoutFault> Faults(const std::string& text) const {
-        std::vector<game::LayoutFault> all;
-        const game::LayoutLevel level{"candidate", "candidate.json", text};
-        for (const game::LayoutShape& s : shapes) {
-            std::vector<game::LayoutFault> f =
-                game::CheckLayout(game.registry, game.assets->Root(), level, s);
-            all.insert(all.end(), f.begin(), f.end());
-        }
-        return all;
-    }
-    void Learn() {
-        game::solver::PuzzleModel empty;
-        game::solver::PuzzleRoute r;
-        r.start = {0, -6.5f};
-        r.end = {0, 6.3f};
-        empty.routes.push_back(r);
-        for (const game::LayoutFault& f : Faults(game::solver::WriteLevel(empty, {"candidate", caption})))
-            baseline.insert(Key(f));
-    }
     bool operator()(const game::solver::PuzzleModel& model, std::string& why) const {
-        for (const game::LayoutFault& f : Faults(game::solver::WriteLevel(model, {"candidate", caption})))
-            if (!baseline.count(Key(f))) {
-                why = f.Message();
+        const game::LayoutLevel level{"candidate", "candidate.json",
+                                      game::solver::WriteLevel(model, {"candidate", caption})};
+        for (const game::LayoutShape& s : game::LayoutShapes()) {
+            const std::vector<game::LayoutFault> f =
+                game::CheckLayout(game.registry, game.assets->Root(), level, s);
+            if (!f.empty()) {
+                why = f.front().Message();
                 return false;
             }
+        }
         return true;
     }
 };
@@ -178,14 +157,24 @@ int main(int argc, char** argv) {
         options.attempts = int(attempts);
         options.limits.seconds = 1e9; // the node limit alone decides, so a seed gives one level everywhere
         options.limits.nodes = 3000000;
-        LayoutJudge judge{game, caption, {}, {}};
-        for (const game::LayoutShape& s : game::LayoutShapes())
-            if (s.name == "540x960" || s.name == "390x844") judge.shapes.push_back(s);
-        if (layoutCheck) {
-            judge.Learn();
+        LayoutJudge judge{game, caption};
+        if (layoutCheck)
             options.readable = [&judge](const game::solver::PuzzleModel& m, std::string& why) {
                 return judge(m, why);
             };
+        // The board as the level stage lays it out, read from a level of it.
+        {
+            game::solver::PuzzleModel probe;
+            probe.routes.resize(1);
+            probe.routes[0].start = {0, -6};
+            probe.routes[0].end = {0, 6};
+            game::solver::PuzzleModel read;
+            std::string error;
+            if (!app::ReadLevelPuzzle(game,
+                                      {"stage", "stage.json", game::solver::WriteLevel(probe, {"stage", ""})},
+                                      read, error))
+                throw std::runtime_error("the level stage cannot be read: " + error);
+            options.board = read.board;
         }
         // The replay plays the scene as it will be written, so the file itself is what is proven.
         options.prove = [&](const game::solver::PuzzleModel& m, const game::solver::SolveResult& r,

@@ -70,6 +70,9 @@ const float* LanesFor(int routes) {
     }
 }
 
+// The board of the level stage (assets/templates/levelStage.json), where no caller has read it.
+const BoardRect STAGE_BOARD = BoardRect::Aligned({0, 0.175f}, {10.4f, 15.75f});
+
 const LineColor COLORS[] = {LineColor::YELLOW, LineColor::GREEN, LineColor::PURPLE, LineColor::RED};
 
 // A mover passes between two pieces this far apart, and a player sees them as two.
@@ -137,10 +140,10 @@ bool Apply(const PuzzleModel& m, const std::vector<int>& order, int32_t start, i
     return true;
 }
 
-bool Lay(const Recipe& recipe, np::Random& rng, Candidate& c) {
+bool Lay(const Recipe& recipe, const BoardRect& board, np::Random& rng, Candidate& c) {
     PuzzleModel& m = c.model;
     m = PuzzleModel{};
-    m.board = BoardRect::Aligned({0, -0.2f}, {10.4f, 15.6f}); // the level stage's board
+    m.board = board;
     const int routes = std::clamp(recipe.routes, 1, 4);
     const float* lanes = LanesFor(routes);
     std::vector<int> ends(static_cast<size_t>(routes));
@@ -360,7 +363,7 @@ Generated Generate(const Recipe& recipe, uint64_t seed, const GenerateOptions& o
         // One generator per attempt, so that an attempt depends on the seed and its number alone.
         np::Random rng(seed * 1000003ULL + uint64_t(attempt));
         Candidate c;
-        if (!Lay(recipe, rng, c)) continue;
+        if (!Lay(recipe, options.board.value_or(STAGE_BOARD), rng, c)) continue;
         std::string why;
         if (!LaidOutClearly(c.model, why)) {
             lastWhy = why;

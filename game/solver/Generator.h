@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ Recipe RecipeForBand(float band, const Ideas& ideas);
 
 struct GenerateOptions {
     int attempts = 600;
+    // The board the level stage lays out (ReadPuzzle of any level of it); the stage's own by default.
+    std::optional<BoardRect> board;
     SolveLimits limits; // each candidate's search; keep `seconds` out of the way for the same results
     // The layout check of the game, where the caller has one: false with the reason for a level a
     // player would find wrongly laid out.

@@ -154,9 +154,9 @@ TEST_F(Feedback, ASolutionSoundsItsDrawingItsGatesInOrderItsSuccessesAndTheWin) 
         std::vector<std::string> cues;
     } cases[] = {
         {1, {"draw", "coin", "gate_add", "coin", "success", "win"}},
-        {4, {"draw", "coin", "gate_div", "gate_sub", "success", "win"}},
-        {7, {"draw", "coin", "gate_mul", "gate_sub", "success", "success", "win"}},
-        {12,
+        {51, {"draw", "gate_div", "gate_sub", "success", "win"}},
+        {64, {"draw", "gate_mul", "gate_sub", "success", "success", "win"}},
+        {91,
          {"draw", "coin", "coin", "gate_div", "gate_sub", "coin", "coin", "gate_add", "gate_mul", "success",
           "success", "success", "success", "win"}},
     };
@@ -182,10 +182,10 @@ TEST_F(Feedback, ASolutionSoundsItsDrawingItsGatesInOrderItsSuccessesAndTheWin) 
 
 TEST_F(Feedback, TheWinsConfettiComesInTheRoutesColoursAsThePanelAppearsAndGoes) {
     Launch launch(store);
-    launch.Start(7);
+    launch.Start(64);
     const game::WinConfetti* confetti = nullptr;
     int seenAt = -1, goneAt = -1, burstAt = -1;
-    launch.Play("assets/solutions/level7.json", 600, [&](int frame) {
+    launch.Play("assets/solutions/level64.json", 600, [&](int frame) {
         if (!confetti)
             if (np::SceneObject* o = launch.Named("Win confetti")) {
                 confetti = o->GetComponent<game::WinConfetti>();
@@ -241,7 +241,7 @@ TEST_F(Feedback, AWrongNumberFlashesAndShakesAndShowsTheDifferenceWhileTheMoverS
 
 TEST_F(Feedback, TwoMoversThatCollideCrashOnceWithAVibration) {
     Launch launch(store);
-    launch.Start(7);
+    launch.Start(64);
     launch.Play("tests/e2e/input/level7-crash.json", 300);
     const std::vector<std::string> cues = launch.Cues();
     EXPECT_EQ(std::count(cues.begin(), cues.end(), "crash"), 1) << "both movers tell it; one is heard";
@@ -252,7 +252,7 @@ TEST_F(Feedback, TwoMoversThatCollideCrashOnceWithAVibration) {
 TEST_F(Feedback, TheRunnerFinishesAndTheStackingLevelPopsAndBuys) {
     {
         Launch launch(store);
-        launch.Start(13);
+        launch.Start(101);
         launch.Play("assets/solutions/runner.json", 600);
         const std::vector<std::string> cues = launch.Cues();
         EXPECT_EQ(std::count(cues.begin(), cues.end(), "finish"), 1);
@@ -260,7 +260,7 @@ TEST_F(Feedback, TheRunnerFinishesAndTheStackingLevelPopsAndBuys) {
     }
     ResetProcessState();
     Launch launch(store);
-    launch.Start(14);
+    launch.Start(102);
     launch.Play("assets/solutions/joystick.json", 620);
     const std::vector<std::string> cues = launch.Cues();
     EXPECT_GE(std::count(cues.begin(), cues.end(), "stack"), 3);
@@ -277,7 +277,7 @@ TEST_F(Feedback, WithSoundAndVibrationOffNothingPlaysOrVibrates) {
     EXPECT_EQ(store.GetInt("Settings.Sound", 7), 0);
     EXPECT_EQ(store.GetInt("Settings.Vibration", 7), 0);
     Launch launch(store);
-    launch.Start(7);
+    launch.Start(64);
     launch.Play("tests/e2e/input/level7-crash.json", 300);
     EXPECT_TRUE(launch.Cues().empty());
     EXPECT_TRUE(np::Haptics::Of(launch.rt).History().empty());
