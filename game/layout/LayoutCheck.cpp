@@ -46,6 +46,10 @@ constexpr float FRAME = 1 / 60.0f;
 // A text this faint, or an image this see-through, is not what the player reads or what hides.
 constexpr float VISIBLE_ALPHA = 0.05f;
 constexpr float COVER_ALPHA = 1 / 3.0f;
+// An image over this share of the screen is a panel over the level: what it covers is not looked at.
+constexpr float PANEL_SHARE = 0.4f;
+// A text smaller than this is not read but seen as a mark (a sign far down a road): not looked at.
+constexpr float READABLE_PIXELS = 8;
 // Rounding of anchors and font hinting: overlaps smaller than this are not faults.
 constexpr float SLACK = 1.0f;
 // A piece keeps this share of the board's width clear of the board's edge.
@@ -321,6 +325,8 @@ struct Piece {
 struct Cover {
     Box box;
     size_t op;
+    const np::SceneObject* object;
+    bool panel; // big enough to be a panel over the level (a dim, a backdrop) rather than a card on it
 };
 
 struct Board {
@@ -346,7 +352,7 @@ class Reading {
         for (size_t i = 0; i < ops.size(); ++i) {
             const Op& op = ops[i];
             if (op.kind == Kind::Text) {
-                if (op.color.a >= VISIBLE_ALPHA && !op.text.empty())
+                if (op.color.a >= VISIBLE_ALPHA && op.style.size >= READABLE_PIXELS && !op.text.empty())
                     texts_.push_back({TextBox(op), op.text, op.source, i,
                                       op.source && op.source->GetComponent<np::TextLabel>()});
                 continue;
@@ -362,7 +368,8 @@ class Reading {
                 card || op.kind == Kind::FillPolygon || op.kind == Kind::FillCircle || op.kind == Kind::Image;
             const float opacity = op.kind == Kind::FillGradient ? std::min(op.color.a, op.top.a) : op.color.a;
             if (fill && opacity >= COVER_ALPHA && op.source->GetComponent<np::UIImage>())
-                covers_.push_back({b, i});
+                covers_.push_back(
+                    {b, i, op.source, b.Width() * b.Height() >= PANEL_SHARE * shot.size.x * shot.size.y});
             // The board: the largest world sprite, when it fills a good part of the screen; of its fills
             // the last, which is the card itself rather than the shadow it casts.
             if (card && op.source->GetComponent<np::SpriteView>()) {
@@ -392,10 +399,16 @@ class Reading {
     Box Safe() const { return Box::Of(np::UISystem::SafeRect(shot_.size, shot_.insets)); }
     bool HasInsets() const { return !(shot_.insets == np::SafeAreaInsets{}); }
 
-    // Wholly under an image drawn later that is opaque enough to hide it.
+    // Wholly under a panel drawn later that is opaque enough to hide it.
     bool Hidden(const Box& b, size_t op) const {
         return std::any_of(covers_.begin(), covers_.end(),
-                           [&](const Cover& c) { return c.op > op && c.box.Contains(b, 0); });
+                           [&](const Cover& c) { return c.panel && c.op > op && c.box.Contains(b, 0); });
+    }
+    // The first card (an image smaller than a panel) drawn over part of it, or null.
+    const Cover* CardOver(const Box& b, size_t op) const {
+        for (const Cover& c : covers_)
+            if (!c.panel && c.op > op && c.box.Overlaps(b)) return &c;
+        return nullptr;
     }
     const Drawn* DrawnBy(const np::SceneObject* object) const {
         for (const Drawn& d : drawn_)
@@ -479,6 +492,9 @@ class Rules {
                 if (texts[j].object != t.object && t.box.Overlaps(texts[j].box))
                     Add(LayoutFaultKind::TextsOverlap, Describe(t), Describe(texts[j]),
                         Pixels(t.box) + " and " + Pixels(texts[j].box));
+            if (const Cover* c = r.CardOver(t.box, t.op))
+                Add(LayoutFaultKind::CardCovers, "card (" + c->object->Path() + ")", Describe(t),
+                    Pixels(c->box) + " over " + Pixels(t.box));
             for (const Piece& p : r.Pieces()) {
                 const bool own = IsWithin(t.object, p.object) ||
                                  (RouteOf(t.object) && RouteOf(t.object) == RouteOf(p.object));
@@ -487,6 +503,10 @@ class Rules {
                         Pixels(t.box) + " over " + Pixels(p.box));
             }
         }
+        for (const Piece& p : r.Pieces())
+            if (const Cover* c = r.CardOver(p.box, p.lastOp))
+                Add(LayoutFaultKind::CardCovers, "card (" + c->object->Path() + ")", Describe(p),
+                    Pixels(c->box) + " over " + Pixels(p.box));
         if (r.BoardShape().found) {
             const float margin = PIECE_MARGIN * r.BoardShape().box.Width();
             for (const Piece& p : r.Pieces())
@@ -560,6 +580,8 @@ const char* LayoutFaultKindName(LayoutFaultKind kind) {
         return "runs over";
     case LayoutFaultKind::ButtonTooSmall:
         return "is smaller than";
+    case LayoutFaultKind::CardCovers:
+        return "covers";
     }
     return "?";
 }

@@ -12,8 +12,11 @@
 //                        excepted)
 //   PieceAcrossBoard     a pad or a gate runs over the edge of the board, or touches it
 //   ButtonTooSmall       a button is smaller than a finger: 9 mm at the screen's density
+//   CardCovers           a card of the UI (an image at least a third opaque) lies over part of a text,
+//                        a pad or a gate drawn before it
 //
-// What a panel hides (anything wholly under a later image at least a third opaque) is not looked at.
+// What a panel hides (anything wholly under a later image at least a third opaque that takes 40% of the
+// screen or more: a dim, a backdrop) is not looked at.
 // Each fault names the level, the screen shape, the screen and the two things.
 //
 // The widest numbers a player can reach are shown: the record's level counter at 998 ("Lvl 999") and
@@ -60,6 +63,7 @@ enum class LayoutFaultKind {
     TextCoversPiece,
     PieceAcrossBoard,
     ButtonTooSmall,
+    CardCovers,
 };
 const char* LayoutFaultKindName(LayoutFaultKind kind);
 

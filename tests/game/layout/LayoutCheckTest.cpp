@@ -133,6 +133,13 @@ const Case CASES[] = {
              if (o["id"] == "gate") o["transform"]["position"] = {3, 0.1, 0};
      },
      "gate (Gate)", "the board's edge"},
+    {"a card laid over the gate", LayoutFaultKind::CardCovers,
+     [](json& s) {
+         AddUnderPanels(s, {{"id", "cover"},
+                            {"name", "Cover card"},
+                            {"components", {Rect({0.5, 0.5}, {0, 0}, {200, 100}), {{"type", "UIImage"}}}}});
+     },
+     "card (Cover card)", "Gate"},
     {"a button smaller than a finger", LayoutFaultKind::ButtonTooSmall,
      [](json& s) {
          AddUnderPanels(
