@@ -345,8 +345,17 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
     const float line = s.outlineWidth * side;
     if (s.shadow.a > 0) {
         const Color shadow = Tinted(s.shadow, tint);
-        DrawShape(canvas, s, {r.x, r.y - side * s.drop, r.width, r.height}, angle,
-                  {shadow, shadow, shadow, line, true});
+        const float drop = side * s.drop;
+        if (s.shape == SpriteShape::RoundedSquare && angle == 0) {
+            // Only the strip below the shape shows: its rounded bottom, lowered. A card the size of the
+            // board then fills a strip, not a second board, and a see-through card is not darkened.
+            const float corner = side * s.corner;
+            const float h = std::min(r.height, 2 * corner + drop);
+            canvas.FillRoundedRect({r.x, r.y - drop, r.width, h}, corner, shadow);
+        } else {
+            DrawShape(canvas, s, {r.x, r.y - drop, r.width, r.height}, angle,
+                      {shadow, shadow, shadow, line, true});
+        }
     }
     DrawShape(canvas, s, r, angle,
               {Tinted(s.fill, tint), Tinted(s.shade, tint), Tinted(s.outline, tint), line, false});

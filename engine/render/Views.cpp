@@ -17,16 +17,11 @@ void BackdropView::Draw(RenderContext& ctx) {
     ctx.canvas.FillGradient({0, 0, size.x, size.y}, 0, bottom, top);
     if (!(glow.a > 0)) return;
     // Places and sizes as shares of the screen's width, so any shape shows the same few lights.
-    static constexpr struct {
-        float x, y, r;
-    } GLOWS[] = {{0.12f, 0.92f, 0.34f}, {0.88f, 0.74f, 0.22f}, {0.30f, 0.40f, 0.16f}, {0.95f, 0.30f, 0.30f},
-                 {0.05f, 0.12f, 0.26f}, {0.62f, 0.06f, 0.14f}, {0.55f, 0.62f, 0.10f}};
-    for (const auto& g : GLOWS) {
-        const Vec2 c{g.x * size.x, g.y * size.y};
-        const float r = g.r * std::min(size.x, size.y);
-        ctx.canvas.FillCircle(c, r, glow);
-        ctx.canvas.FillCircle(c, r * 0.62f, glow);
-    }
+    // Two wide ones from opposite corners: each is one fill too big to be kept as a picture, so it
+    // takes no cache room, and a quarter of it lies on the screen.
+    static constexpr struct { float x, y, r; } GLOWS[] = {{0.0f, 1.0f, 0.62f}, {1.0f, 0.0f, 0.58f}};
+    for (const auto& g : GLOWS)
+        ctx.canvas.FillCircle({g.x * size.x, g.y * size.y}, g.r * std::min(size.x, size.y), glow);
 }
 
 // ---- SpriteView ---------------------------------------------------------------------------------

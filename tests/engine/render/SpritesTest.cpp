@@ -98,3 +98,19 @@ TEST(Sprites, ShadingValuesOutOfRangeAreRefusedWithTheSpriteAndField) {
         }
     }
 }
+
+TEST(Sprites, ARoundedCardCastsOnlyTheStripOfShadowThatShowsBelowIt) {
+    SpriteLibrary lib =
+        Load(R"({"sprites": {"card": {"shape": "roundedSquare", "fill": "#ffffff80", "corner": 0.1,
+                                  "shadow": "#00000040", "drop": 0.05}}})");
+    RecordingCanvas c({400, 400});
+    DrawSprite(c, lib.Find("card"), {0, 100, 200, 300},
+               Color::White()); // smaller side 200: corner 20, drop 10
+    ASSERT_EQ(c.Ops().size(), 2u);
+    const Rect& shadow = c.Ops()[0].rect;
+    EXPECT_FLOAT_EQ(shadow.y, 90) << "lowered by the drop";
+    EXPECT_FLOAT_EQ(shadow.height, 2 * 20 + 10) << "no higher than its rounded bottom shows";
+    EXPECT_FLOAT_EQ(shadow.width, 200);
+    EXPECT_FLOAT_EQ(c.Ops()[0].radius, 20);
+    EXPECT_EQ(c.Ops()[1].rect.y, 100) << "then the card itself";
+}
