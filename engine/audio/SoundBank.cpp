@@ -171,7 +171,7 @@ void SoundBank::Load(const std::string& jsonText, const std::string& fileName, i
     json root;
     try {
         root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a parse error, or a number too large for any type
         Fail(fileName, "not valid JSON", e.what());
     }
     if (!root.is_object() || !root.contains("sounds") || !root["sounds"].is_object())

@@ -101,7 +101,7 @@ void SpriteLibrary::Load(const std::string& text, const std::string& file, const
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a parse error, or a number too large for any type
         Fail(file, "not valid JSON", e.what());
     }
     if (!root.is_object() || !root.contains("sprites") || !root["sprites"].is_object())

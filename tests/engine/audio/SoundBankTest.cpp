@@ -57,6 +57,7 @@ TEST(SoundBank, RefusesABadFileNamingTheSoundAndTheField) {
     };
     const Case cases[] = {
         {"{ \"sounds\": ", "sounds.json: not valid JSON"},
+        {"{ \"sounds\": { \"a\": { \"w\": 1e999 } } }", "sounds.json: not valid JSON"}, // too large a number
         {"{ \"noises\": {} }", "needs an object \"sounds\""},
         {"{ \"sounds\": {}, \"extra\": 1 }", "unknown field \"extra\""},
         {"{ \"sounds\": { \"a\": 3 } }", "sound \"a\": must be an object"},

@@ -138,6 +138,7 @@ TEST(Sprites, RefusesBadListsNamingTheSprite) {
         const char* says;
     } cases[] = {
         {"{", "not valid JSON"},
+        {R"({"sprites": {"a": {"shape": "circle", "fill": [1e999, 0, 0]}}})", "not valid JSON"},
         {R"({"sprites": {"a": {"shape": "blob"}}})", "sprite \"a\": unknown shape \"blob\""},
         {R"({"sprites": {"a": {"shape": "circle", "fill": [2, 0, 0]}}})", "\"fill\""},
         {R"({"sprites": {"a": {"shape": "circle", "fill": "#12"}}})", "\"fill\""},
