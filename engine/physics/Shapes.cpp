@@ -176,10 +176,11 @@ bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
 
     float bestOverlap = INF;
     Vec3 bestAxis = axis::Up;
+    // Without `out` only the separation matters: the least overlap and its axis are not kept.
     auto test = [&](float dist, float ra, float rb, const Vec3& axisWorld, float len) {
         float overlap = ra + rb - std::abs(dist);
         if (overlap < 0) return false;
-        if (len > 1e-5f) {
+        if (out && len > 1e-5f) {
             float o = overlap / len;
             if (o < bestOverlap) {
                 bestOverlap = o;
@@ -204,6 +205,10 @@ bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
             float ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
             float rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
             float dist = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            if (!out) {
+                if (ra + rb < std::abs(dist)) return false;
+                continue;
+            }
             Vec3 ax = glm::cross(A.axes[i], B.axes[j]);
             if (!test(dist, ra, rb, ax, glm::length(ax))) return false;
         }
@@ -354,7 +359,8 @@ bool RayHitShape(const WorldShape& s, const Vec3& o, const Vec3& d, float maxDis
             }
         }
     }
-    if (!(best <= maxDistance)) return false;
+    // Nothing met stays at infinity, which an unlimited ray would otherwise take for a hit out there.
+    if (best == INF || !(best <= maxDistance)) return false;
     distance = best;
     Vec3 p = o + d * best;
     normal = Normalized(p - ClosestOnSegment(s.a, s.b, p));
