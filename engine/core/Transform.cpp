@@ -26,10 +26,12 @@ Vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const Vec3& world) {
     localPosition_ = parent_ ? Vec3(parent_->WorldToLocal() * Vec4(world, 1)) : world;
+    Changed();
 }
 
 void Transform::SetRotation(const Quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
@@ -81,6 +83,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+    Changed();
 }
 
 bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
@@ -96,6 +99,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose) {
         parent_ = parent;
         parent->children_.push_back(this);
     }
+    Changed();
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);

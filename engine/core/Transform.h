@@ -2,14 +2,23 @@
 // A scene object's place in the world: local position, rotation and scale relative to its parent, the
 // parent itself and the ordered children. World values are derived from the chain of parents each time
 // they are asked for, so there is no cache to go stale.
+//
+// Every change to a transform's local values or its parent takes a fresh number from one clock that
+// only counts up (ChangedAt). Whatever copies a world pose can note the clock when it reads (Clock()),
+// and later find that the pose may differ only if this transform or one of its parents changed since.
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace np {
 
 class SceneObject;
+
+namespace detail {
+inline uint64_t g_transformClock = 0;
+} // namespace detail
 
 class Transform {
   public:
@@ -24,10 +33,32 @@ class Transform {
     const Quat& LocalRotation() const { return localRotation_; }
     const Vec3& LocalScale() const { return localScale_; }
     Vec3 LocalEulerAngles() const { return np::EulerAngles(localRotation_); }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRotation_ = Euler(degrees); }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Changed();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
+    void SetLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = Euler(degrees);
+        Changed();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Changed();
+    }
+
+    // When this transform's own values or parent last changed, on the clock of all transforms.
+    uint64_t ChangedAt() const { return changedAt_; }
+    static uint64_t Clock() { return detail::g_transformClock; }
+    // Whether this transform or one of its parents changed after `clock` (a reading of Clock()).
+    bool ChangedSince(uint64_t clock) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->changedAt_ > clock) return true;
+        return false;
+    }
 
     // World.
     Vec3 Position() const;
@@ -73,6 +104,7 @@ class Transform {
     friend class SceneObject;
     friend class Runtime;
     void DetachFromParent();
+    void Changed() { changedAt_ = ++detail::g_transformClock; }
 
     SceneObject* object_;
     Vec3 localPosition_{0};
@@ -80,6 +112,7 @@ class Transform {
     Vec3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    uint64_t changedAt_ = 0;
 };
 
 } // namespace np
