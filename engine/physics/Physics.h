@@ -10,7 +10,9 @@
 //     at least one has a rigid body. Touching exactly counts as touching.
 //   - hooks go to every active and enabled component on each collider's object, in component order
 //   - nothing is ever delivered to, or read from, a destroyed object
-//   - the broad phase is sort and sweep along x, so a step costs about n log n plus the pairs it finds
+//   - a step costs about the colliders that changed (and a glance at each of the others) plus, for each
+//     collider moved by a body, the logarithm of the world's size and the pairs it finds; taking a
+//     collider out costs its own contacts and that logarithm, whatever the world's size
 //
 // Delivery order of a step (gathered after all bodies moved, then delivered): trigger exits, then entries
 // (solid and trigger), then trigger stays. Within each group, pairs go in the order their colliders joined
@@ -42,11 +44,12 @@
 //   PhysicsWorld::Current()              the current runtime's world (added on first use), or null
 //   RayCast(origin, dir, max, mask, tr)  the nearest hit, or the empty record
 //   ScreenToRayHit(screen, camera)       the cast through a screen point (main camera when none is given)
-//   SyncTransforms()                     read every collider's pose now
+//   SyncTransforms()                     read every collider's pose now (those that changed since)
 //   SetLayersCollide(a, b, on)           whether layers a and b make contacts
 //   Touching(a, b)                       whether two colliders are in contact now
 //   PointerOver()                        the collider under the pointer at the last pointer step
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoundsTree.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Shapes.h"
@@ -122,7 +125,7 @@ class PhysicsWorld : public FrameSystem {
     void SyncTransforms();
     bool Touching(const Collider& a, const Collider& b) const;
     size_t ColliderCount() const { return proxies_.size(); }
-    size_t ContactCount() const { return contacts_.size(); }
+    size_t ContactCount() const { return contacts_.size() - goneContacts_; }
     Collider* PointerOver() const { return hovered_.Get(); }
 
     // ---- The frame ------------------------------------------------------------------------------
@@ -133,14 +136,44 @@ class PhysicsWorld : public FrameSystem {
     friend class Collider;
     friend class RigidBody;
 
-    struct Proxy {
-        Collider* collider;
+    // What a collider's shape is read from besides its transform: compared bit for bit at each step,
+    // so a collider whose values and transforms stayed put is not read again.
+    struct Values {
+        Vec3 center;
+        Vec3 dims; // box size; sphere radius; capsule radius, height, axis
+        int32_t layer;
+        int32_t trigger;
+        bool operator==(const Values& o) const;
+    };
+    // What the pair test reads of a proxy, kept together (one cache line) apart from the rest.
+    struct Hot {
+        geom::Aabb box;
         RigidBody* body;
         uint64_t joinOrder;
         uint32_t layerBit;
-        int layer;
+        int32_t layer;
         bool trigger;
         bool usable;
+    };
+    struct Proxy {
+        Collider* collider;
+        const Transform* transform; // the collider's (read at every step: kept at hand)
+        int32_t leaf;                  // in moving_ when it has a body, still_ otherwise; NONE when unusable
+        bool inMoving;                 // which tree the leaf is in
+        uint64_t readAt;               // the transform clock when last read
+        Values values;                 // the collider's values when last read
+        std::vector<uint32_t> contacts; // its entries in contacts_ (until the next step merges them anew)
+        int32_t pairs;                 // its first candidate pair (pairs_), or NONE
+        uint32_t pairCount;
+    };
+    // Two colliders whose grown bounds met when one of them was last placed in its tree, one at least
+    // moved by a body: the pairs the exact test looks at. Each is on the lists of both its proxies
+    // (side 0: the earlier joined; side 1: the other), so a collider's leaving drops its own at once.
+    struct Pair {
+        uint32_t proxy[2];
+        int32_t next[2], prev[2];
+        bool live;
+        int Side(uint32_t p) const { return proxy[0] == p ? 0 : 1; }
     };
     struct Contact {
         Collider* a; // joined earlier
@@ -148,6 +181,7 @@ class PhysicsWorld : public FrameSystem {
         uint64_t ka, kb;
         bool trigger;
         bool delivered;        // its entry has been delivered
+        bool gone;             // one side left the world; dropped at the next merge
         geom::Penetration pen; // solid contacts, when found: normal from a towards b
     };
     enum class EventKind : uint8_t { Exit, Entry, Stay };
@@ -158,11 +192,7 @@ class PhysicsWorld : public FrameSystem {
         Handle<Collider> a, b;
         uint64_t ka, kb;
         geom::Penetration pen; // solid entries: normal from a towards b
-    };
-    struct Node {
-        geom::Aabb box;
-        uint32_t first, count; // leaves: a range of treeItems_
-        int32_t left, right;   // inner nodes
+        uint32_t contact = 0;  // entries and stays: where the contact is in contacts_ (checked by key)
     };
 
     bool LastShape(uint32_t proxy, geom::WorldShape& out) const;
@@ -171,47 +201,61 @@ class PhysicsWorld : public FrameSystem {
     void Join(RigidBody& b);
     void Leave(RigidBody& b);
     void Attach(Runtime& runtime);
+    void Reattach(Collider& c, RigidBody* body);
 
+    static Values ValuesOf(const Collider& c);
     void ReadProxy(uint32_t i);
-    void RefreshAttachments();
+    void Place(uint32_t i);
+    void Unplace(uint32_t i);
+    const geom::Aabb& GrownBounds(uint32_t i) const;
+    void ReadChanged();
     void Integrate(float dt);
     void FindContacts(std::vector<Contact>& out);
+    void Meet(uint32_t i);
+    void AddPair(uint32_t i, uint32_t j);
+    void DropPair(int32_t pair);
+    void DropPairs(uint32_t i);
     void PushOut(const std::vector<Contact>& found);
     void MoveBody(RigidBody& body, const Vec3& delta);
     void GatherEvents(std::vector<Contact>& found);
     void Deliver();
     void DeliverEvent(const Event& e);
-    bool PairWanted(const Proxy& p, const Proxy& q) const;
+    bool PairWanted(const Hot& p, const Hot& q) const;
+    void Prune(uint32_t i);
     void EnsureQueryTree();
-    void BuildTree();
-    int32_t BuildNode(uint32_t first, uint32_t count);
-    void RefitTree();
     Contact* FindContact(uint64_t ka, uint64_t kb);
+    Contact* ContactOf(const Event& e);
 
     Runtime* runtime_ = nullptr;
     std::vector<Proxy> proxies_;
     std::vector<geom::WorldShape> shapes_;
-    std::vector<geom::Aabb> boxes_;
-    std::vector<RigidBody*> bodies_; // join order
+    std::vector<Hot> hot_;
+    std::vector<RigidBody*> bodies_;
     uint64_t nextJoin_ = 1;
-    bool attachmentsDirty_ = false;
-    bool membershipChanged_ = true;
     int64_t lastSyncFrame_ = -1;
 
-    std::vector<uint32_t> sweepOrder_; // proxies by bounds.min.x
-    std::vector<Contact> contacts_;    // by (ka, kb)
-    std::vector<Contact> found_;       // scratch of a step
-    std::vector<Contact> merged_;      // scratch of a step
-    bool sweepDirty_ = true;
+    // The broad phase and the ray tree: colliders that no body moves, and those it does (kept in
+    // grown bounds, so moving a little costs nothing).
+    BoundsTree still_, moving_;
+    bool movingTightStale_ = true; // moving_'s own bounds need gathering again before a ray
+    std::vector<Pair> pairs_;
+    int32_t freePairs_ = BoundsTree::NONE; // chained through next[0]
+
+    std::vector<Contact> contacts_; // by (ka, kb)
+    size_t goneContacts_ = 0;
+    std::vector<Contact> found_;  // scratch of a step
+    struct Order {
+        uint64_t ka, kb;
+        uint32_t index;
+    };
+    std::vector<Order> order_;      // scratch of a step
+    std::vector<Contact> sorted_;   // scratch of a step
+    std::vector<Contact> merged_; // scratch of a step
 
     std::vector<Event> queue_;
+    std::vector<Event> entries_, stays_; // scratch of a step: kept apart to deliver in group order
     size_t queueCursor_ = 0;
     bool delivering_ = false;
-
-    std::vector<Node> nodes_;
-    std::vector<uint32_t> treeItems_;
-    bool treeBuilt_ = false;
-    bool treeStale_ = true;
 
     Handle<Collider> hovered_;
     Handle<Collider> pressed_;

@@ -6,25 +6,32 @@
 //   - a collider or body is in the world exactly while it is active and enabled: it joins in its enable
 //     hook and leaves in its disable hook, which the runtime always runs before it frees a component, so
 //     the raw pointers held here never outlive their targets; hooks get re-checked handles anyway
-//   - transforms tell nobody when they move, so every step reads every collider's pose again
+//   - transforms tell nobody when they move, but each keeps when it last changed (Transform.h): a
+//     collider is read again when its transform, one of its parents or one of its own values changed
 //
 // Sections:
 //   [members]   joining and leaving, attachments of colliders to bodies
-//   [step]      integrate, read poses, sort and sweep, narrow phase, push out, gather, deliver
-//   [queries]   the ray tree (a bounding-volume tree rebuilt when colliders join or leave, refitted when
-//               they only move), ray casts
+//   [step]      integrate, read what changed, broad phase, narrow phase, push out, gather, deliver
+//   [queries]   ray casts through the same trees
 //   [pointer]   pointer contacts through the main camera
+//
+// The broad phase is two bounds trees (BoundsTree.h): colliders that no body moves, and colliders that
+// a body moves, each kept in bounds grown by a margin. A collider whose grown bounds change (it joins,
+// or moved past its margin) asks the trees what they now meet, and each collider met becomes a
+// candidate pair, kept until their grown bounds part; only candidates get the bounds check and the
+// exact test. A pair needs a body on at least one side, so a collider no body moves only asks the tree
+// of moving ones. So a step costs the candidates, plus the logarithm of the world for each collider
+// that moved past its margin, and a still collider costs only the glance that finds it unchanged.
 //
 // A step, in order:
 //   1. bodies moved by velocity advance (gravity first when on)
-//   2. every collider's world shape and bounds are read
-//   3. sort and sweep: the proxies, kept sorted by the left edge of their bounds (insertion sort, since
-//      the order barely changes between steps), are swept once; pairs whose bounds overlap on all three
-//      axes and that pass the filters (both usable, not on one body, at least one body, layers allowed)
-//      go to the exact test
-//   4. bodies moved by velocity are pushed out of the solid colliders they overlap
-//   5. the pairs found are sorted by join order and merged with last step's: gone pairs give exits, new
-//      ones entries, kept triggers stays
+//   2. the colliders that changed are read again (shape, bounds, place in their tree); a tree that took
+//      many leaves one by one is built anew
+//   3. candidate pairs whose bounds overlap and that pass the filters (both usable, not on one body,
+//      layers allowed) go to the exact test
+//   4. the pairs found are put in join order; bodies moved by velocity are pushed out of the solid
+//      colliders they overlap, in that order
+//   5. the pairs are merged with last step's: gone pairs give exits, new ones entries, kept triggers stays
 //   6. the events are delivered, exits first, then entries, then stays (Physics.h)
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -32,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace np {
@@ -40,6 +48,9 @@ namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();
 const geom::Aabb EMPTY_BOX{Vec3(INF), Vec3(-INF)};
+// Colliders moved by a body sit in their tree with bounds grown by this much, so a small move needs no
+// change to the tree.
+constexpr float MOVING_MARGIN = 0.8f;
 
 
 int LayerOf(const SceneObject& o) {
@@ -59,36 +70,22 @@ RigidBody* FindBody(const Collider& c) {
 
 // Calls `hook` on every active and enabled component of `self`'s object, re-checking before each call
 // that both colliders and the object still exist (a hook may add components, or disable anything).
+// The caller has just found both alive; only a hook can change that, so the handles are resolved again
+// after each call.
 template <class Hook>
 void ToSide(Collider& self, Collider* other, Hook hook) {
     Handle<Collider> hs(&self), ho(other);
     Handle<SceneObject> object(&self.Object());
+    SceneObject* o = &self.Object();
     for (size_t i = 0;; ++i) {
-        SceneObject* o = object.Get();
-        if (!o || !hs || (other && !ho)) return;
         const auto& comps = o->Components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
-        if (c->IsActiveAndEnabled()) hook(*c);
+        if (!c->IsActiveAndEnabled()) continue;
+        hook(*c);
+        o = object.Get();
+        if (!o || !hs || (other && !ho)) return;
     }
-}
-
-bool RayBox(const geom::Aabb& b, const Vec3& o, const Vec3& inv, float tmax, float& tEnter) {
-    if (b.min.x > b.max.x) return false; // nothing usable beneath
-    float t0 = 0, t1 = tmax;
-    for (int i = 0; i < 3; ++i) {
-        if (std::isinf(inv[i])) {
-            if (o[i] < b.min[i] || o[i] > b.max[i]) return false;
-            continue;
-        }
-        float ta = (b.min[i] - o[i]) * inv[i], tb = (b.max[i] - o[i]) * inv[i];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    tEnter = t0;
-    return true;
 }
 
 } // namespace
@@ -108,7 +105,10 @@ PhysicsWorld::~PhysicsWorld() {
         p.collider->world_ = nullptr;
         p.collider->body_ = nullptr;
     }
-    for (RigidBody* b : bodies_) b->world_ = nullptr;
+    for (RigidBody* b : bodies_) {
+        b->world_ = nullptr;
+        b->colliders_.clear();
+    }
 }
 
 PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
@@ -152,94 +152,290 @@ void PhysicsWorld::Join(Collider& c) {
     c.proxy_ = uint32_t(proxies_.size());
     c.joinOrder_ = nextJoin_++;
     c.body_ = FindBody(c);
-    proxies_.push_back({&c, c.body_, c.joinOrder_, 1u, 0, false, false});
+    if (c.body_) c.body_->colliders_.push_back(&c);
+    proxies_.push_back({&c, &c.GetTransform(), BoundsTree::NONE, false, 0, {}, {}, BoundsTree::NONE, 0});
+    hot_.push_back({EMPTY_BOX, c.body_, c.joinOrder_, 1u, 0, false, false});
     shapes_.emplace_back();
-    boxes_.push_back(EMPTY_BOX);
     ReadProxy(c.proxy_);
-    membershipChanged_ = sweepDirty_ = true;
 }
 
 void PhysicsWorld::Leave(Collider& c) {
     if (c.world_ != this) return;
-    // Its contacts end now, while both sides still exist.
-    auto keep = contacts_.begin();
-    for (auto it = contacts_.begin(); it != contacts_.end(); ++it) {
-        if (it->a != &c && it->b != &c) {
-            *keep++ = *it;
-            continue;
-        }
-        if (it->trigger && it->delivered)
-            queue_.push_back({EventKind::Exit, true, true, it->a, it->b, it->ka, it->kb, {}});
+    const uint32_t i = c.proxy_;
+    // Its contacts end now, while both sides still exist; the list is in key order, as exits go. Each
+    // list holds just the contacts that are not gone, so the partner's loses this one too.
+    for (uint32_t k : proxies_[i].contacts) {
+        Contact& ct = contacts_[k];
+        ct.gone = true;
+        ++goneContacts_;
+        auto& partner = proxies_[(ct.a == &c ? ct.b : ct.a)->proxy_].contacts;
+        partner.erase(std::find(partner.begin(), partner.end(), k));
+        if (ct.trigger && ct.delivered)
+            queue_.push_back({EventKind::Exit, true, true, ct.a, ct.b, ct.ka, ct.kb, {}});
     }
-    contacts_.erase(keep, contacts_.end());
-
-    uint32_t i = c.proxy_;
-    uint32_t last = uint32_t(proxies_.size() - 1);
+    proxies_[i].contacts.clear();
+    Unplace(i);
+    if (RigidBody* body = hot_[i].body) {
+        auto& list = body->colliders_;
+        list.erase(std::find(list.begin(), list.end(), &c));
+    }
+    const uint32_t last = uint32_t(proxies_.size() - 1);
     if (i != last) {
-        proxies_[i] = proxies_[last];
+        proxies_[i] = std::move(proxies_[last]);
         shapes_[i] = shapes_[last];
-        boxes_[i] = boxes_[last];
-        proxies_[i].collider->proxy_ = i;
+        hot_[i] = hot_[last];
+        Proxy& moved = proxies_[i];
+        moved.collider->proxy_ = i;
+        if (moved.leaf != BoundsTree::NONE) (moved.inMoving ? moving_ : still_).SetItem(moved.leaf, i);
+        for (int32_t k = moved.pairs; k != BoundsTree::NONE;) {
+            Pair& pr = pairs_[size_t(k)];
+            const int side = pr.Side(last);
+            pr.proxy[side] = i;
+            k = pr.next[side];
+        }
     }
     proxies_.pop_back();
     shapes_.pop_back();
-    boxes_.pop_back();
+    hot_.pop_back();
     c.world_ = nullptr;
     c.body_ = nullptr;
-    membershipChanged_ = sweepDirty_ = true;
     // A hovered collider stays hovered until the next pointer step finds it gone and sends its exit.
     Deliver();
+}
+
+void PhysicsWorld::Reattach(Collider& c, RigidBody* body) {
+    Hot& h = hot_[c.proxy_];
+    if (h.body == body) return;
+    if (h.body) {
+        auto& list = h.body->colliders_;
+        list.erase(std::find(list.begin(), list.end(), &c));
+    }
+    if (body) body->colliders_.push_back(&c);
+    const bool treeChanges = (h.body == nullptr) != (body == nullptr);
+    h.body = c.body_ = body;
+    if (treeChanges) {
+        Unplace(c.proxy_);
+        Place(c.proxy_);
+    }
 }
 
 void PhysicsWorld::Join(RigidBody& b) {
     if (b.world_) return;
     Attach(b.Object().GetRuntime());
     b.world_ = this;
+    b.index_ = uint32_t(bodies_.size());
     bodies_.push_back(&b);
-    attachmentsDirty_ = true;
+    // Colliders on its object and beneath it may now move with it.
+    std::vector<const Transform*> pending{&b.GetTransform()};
+    while (!pending.empty()) {
+        const Transform* t = pending.back();
+        pending.pop_back();
+        for (const auto& comp : t->Object().Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->world_ == this) Reattach(*c, FindBody(*c));
+        for (const Transform* child : t->Children()) pending.push_back(child);
+    }
 }
 
 void PhysicsWorld::Leave(RigidBody& b) {
     if (b.world_ != this) return;
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
-    for (Proxy& p : proxies_)
-        if (p.body == &b) p.body = p.collider->body_ = nullptr;
+    const uint32_t i = b.index_;
+    bodies_[i] = bodies_.back();
+    bodies_[i]->index_ = i;
+    bodies_.pop_back();
     b.world_ = nullptr;
-    attachmentsDirty_ = true;
-}
-
-void PhysicsWorld::RefreshAttachments() {
-    attachmentsDirty_ = false;
-    for (Proxy& p : proxies_) p.body = p.collider->body_ = FindBody(*p.collider);
+    // Its colliders move with the next body up, if there is one.
+    const std::vector<Collider*> moved = b.colliders_;
+    for (Collider* c : moved) Reattach(*c, FindBody(*c));
+    b.colliders_.clear();
 }
 
 bool PhysicsWorld::LastShape(uint32_t proxy, geom::WorldShape& out) const {
-    if (proxy >= proxies_.size() || !proxies_[proxy].usable) return false;
+    if (proxy >= proxies_.size() || !hot_[proxy].usable) return false;
     out = shapes_[proxy];
     return true;
 }
 
 // ---- [step] -------------------------------------------------------------------------------------
 
+bool PhysicsWorld::Values::operator==(const Values& o) const {
+    return std::memcmp(this, &o, sizeof(Values)) == 0; // bit for bit: a NaN equals itself here
+}
+
+PhysicsWorld::Values PhysicsWorld::ValuesOf(const Collider& c) {
+    Values v;
+    std::memset(&v, 0, sizeof v);
+    v.center = c.center;
+    switch (c.Kind()) {
+    case geom::ShapeKind::Box:
+        v.dims = static_cast<const BoxCollider&>(c).size;
+        break;
+    case geom::ShapeKind::Sphere:
+        v.dims.x = static_cast<const SphereCollider&>(c).radius;
+        break;
+    case geom::ShapeKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        v.dims = {capsule.radius, capsule.height, float(int32_t(capsule.axis))};
+        break;
+    }
+    }
+    v.layer = c.Object().layer;
+    v.trigger = c.isTrigger;
+    return v;
+}
+
 void PhysicsWorld::ReadProxy(uint32_t i) {
     Proxy& p = proxies_[i];
+    Hot& h = hot_[i];
     const Collider& c = *p.collider;
-    p.trigger = c.isTrigger;
-    p.layer = LayerOf(c.Object());
-    p.layerBit = 1u << p.layer;
-    p.usable = c.ComputeWorldShape(shapes_[i]);
-    if (p.usable) {
-        boxes_[i] = geom::Bounds(shapes_[i]);
-        p.usable = IsFinite(boxes_[i].min) && IsFinite(boxes_[i].max); // sizes so large they overflow
+    p.values = ValuesOf(c);
+    p.readAt = Transform::Clock();
+    h.trigger = c.isTrigger;
+    h.layer = LayerOf(c.Object());
+    h.layerBit = 1u << h.layer;
+    h.usable = c.ComputeWorldShape(shapes_[i]);
+    if (h.usable) {
+        h.box = geom::Bounds(shapes_[i]);
+        h.usable = IsFinite(h.box.min) && IsFinite(h.box.max); // sizes so large they overflow
     }
-    if (!p.usable) boxes_[i] = EMPTY_BOX;
+    if (!h.usable) h.box = EMPTY_BOX;
+    Place(i);
+}
+
+// Puts a proxy's leaf where its bounds and body say: in the tree of its kind, or nowhere when unusable.
+// Whenever its grown bounds change, it meets what they now reach.
+void PhysicsWorld::Place(uint32_t i) {
+    Proxy& p = proxies_[i];
+    const Hot& h = hot_[i];
+    movingTightStale_ = movingTightStale_ || p.inMoving || h.body;
+    if (!h.usable) return Unplace(i);
+    const bool moving = h.body != nullptr;
+    if (p.leaf != BoundsTree::NONE && p.inMoving != moving) Unplace(i);
+    if (p.leaf == BoundsTree::NONE) {
+        p.inMoving = moving;
+        p.leaf = (moving ? moving_ : still_).Insert(h.box, i, moving ? MOVING_MARGIN : 0);
+    } else if ((moving ? moving_ : still_).Move(p.leaf, h.box, moving ? MOVING_MARGIN : 0)) {
+        Prune(i);
+    } else {
+        return;
+    }
+    Meet(i);
+}
+
+void PhysicsWorld::Unplace(uint32_t i) {
+    Proxy& p = proxies_[i];
+    if (p.leaf == BoundsTree::NONE) return;
+    movingTightStale_ = movingTightStale_ || p.inMoving;
+    (p.inMoving ? moving_ : still_).Remove(p.leaf);
+    p.leaf = BoundsTree::NONE;
+    DropPairs(i);
+}
+
+// ---- candidate pairs ----------------------------------------------------------------------------
+
+const geom::Aabb& PhysicsWorld::GrownBounds(uint32_t i) const {
+    const Proxy& p = proxies_[i];
+    return (p.inMoving ? moving_ : still_).Bounds(p.leaf);
+}
+
+void PhysicsWorld::Meet(uint32_t i) {
+    const geom::Aabb grown = GrownBounds(i);
+    auto meet = [&](uint32_t j) {
+        if (j != i) AddPair(i, j);
+    };
+    moving_.Query(grown, meet);
+    if (proxies_[i].inMoving) still_.Query(grown, meet); // colliders no body moves never pair among themselves
+}
+
+// Drops the pairs of a proxy whose grown bounds just changed that no longer meet.
+void PhysicsWorld::Prune(uint32_t i) {
+    const geom::Aabb grown = GrownBounds(i);
+    for (int32_t k = proxies_[i].pairs; k != BoundsTree::NONE;) {
+        const Pair& pr = pairs_[size_t(k)];
+        const int side = pr.Side(i);
+        const int32_t next = pr.next[side];
+        if (!geom::BoundsOverlap(grown, GrownBounds(pr.proxy[1 - side]))) DropPair(k);
+        k = next;
+    }
+}
+
+void PhysicsWorld::AddPair(uint32_t i, uint32_t j) {
+    // Already paired? The shorter of the two lists tells.
+    const uint32_t self = proxies_[i].pairCount <= proxies_[j].pairCount ? i : j;
+    const uint32_t other = self == i ? j : i;
+    for (int32_t k = proxies_[self].pairs; k != BoundsTree::NONE;) {
+        const Pair& pr = pairs_[size_t(k)];
+        const int side = pr.Side(self);
+        if (pr.proxy[1 - side] == other) return;
+        k = pr.next[side];
+    }
+    int32_t k;
+    if (freePairs_ != BoundsTree::NONE) {
+        k = freePairs_;
+        freePairs_ = pairs_[size_t(k)].next[0];
+    } else {
+        k = int32_t(pairs_.size());
+        pairs_.emplace_back();
+    }
+    const bool iFirst = hot_[i].joinOrder < hot_[j].joinOrder;
+    Pair& pr = pairs_[size_t(k)];
+    pr.proxy[0] = iFirst ? i : j;
+    pr.proxy[1] = iFirst ? j : i;
+    pr.live = true;
+    for (int side = 0; side < 2; ++side) {
+        Proxy& q = proxies_[pr.proxy[side]];
+        pr.prev[side] = BoundsTree::NONE;
+        pr.next[side] = q.pairs;
+        if (q.pairs != BoundsTree::NONE) {
+            Pair& head = pairs_[size_t(q.pairs)];
+            head.prev[head.Side(pr.proxy[side])] = k;
+        }
+        q.pairs = k;
+        ++q.pairCount;
+    }
+}
+
+void PhysicsWorld::DropPair(int32_t k) {
+    Pair& pr = pairs_[size_t(k)];
+    for (int side = 0; side < 2; ++side) {
+        const uint32_t at = pr.proxy[side];
+        Proxy& q = proxies_[at];
+        if (pr.prev[side] != BoundsTree::NONE) {
+            Pair& before = pairs_[size_t(pr.prev[side])];
+            before.next[before.Side(at)] = pr.next[side];
+        } else {
+            q.pairs = pr.next[side];
+        }
+        if (pr.next[side] != BoundsTree::NONE) {
+            Pair& after = pairs_[size_t(pr.next[side])];
+            after.prev[after.Side(at)] = pr.prev[side];
+        }
+        --q.pairCount;
+    }
+    pr.live = false;
+    pr.next[0] = freePairs_;
+    freePairs_ = k;
+}
+
+void PhysicsWorld::DropPairs(uint32_t i) {
+    while (proxies_[i].pairs != BoundsTree::NONE) DropPair(proxies_[i].pairs);
+}
+
+void PhysicsWorld::ReadChanged() {
+    for (uint32_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        if (p.transform->ChangedSince(p.readAt) || !(ValuesOf(*p.collider) == p.values)) ReadProxy(i);
+    }
 }
 
 void PhysicsWorld::SyncTransforms() {
-    if (attachmentsDirty_) RefreshAttachments();
-    for (uint32_t i = 0; i < proxies_.size(); ++i) ReadProxy(i);
+    ReadChanged();
+    // Built anew once enough went in one by one: a scene's colliders all join before its first step.
+    if (still_.Worn()) still_.Rebuild();
+    if (moving_.Worn()) {
+        moving_.Rebuild();
+        movingTightStale_ = true;
+    }
     lastSyncFrame_ = runtime_ ? runtime_->time.frameCount : -1;
-    treeStale_ = true;
 }
 
 void PhysicsWorld::Integrate(float dt) {
@@ -256,75 +452,50 @@ void PhysicsWorld::Integrate(float dt) {
     }
 }
 
-bool PhysicsWorld::PairWanted(const Proxy& p, const Proxy& q) const {
+bool PhysicsWorld::PairWanted(const Hot& p, const Hot& q) const {
     if (p.body == q.body) return false; // no body at all, or one body's own colliders
     return (settings.layerContacts[p.layer] & q.layerBit) != 0;
 }
 
 void PhysicsWorld::FindContacts(std::vector<Contact>& out) {
     out.clear();
-    const size_t n = proxies_.size();
-    auto leftEdge = [this](uint32_t i) { return boxes_[i].min.x; };
-    if (sweepDirty_ || sweepOrder_.size() != n) {
-        sweepOrder_.resize(n);
-        for (uint32_t i = 0; i < n; ++i) sweepOrder_[i] = i;
-        std::sort(sweepOrder_.begin(), sweepOrder_.end(),
-                  [&](uint32_t a, uint32_t b) { return leftEdge(a) < leftEdge(b); });
-        sweepDirty_ = false;
-    } else {
-        for (size_t k = 1; k < n; ++k) {
-            uint32_t v = sweepOrder_[k];
-            float key = leftEdge(v);
-            size_t m = k;
-            while (m > 0 && leftEdge(sweepOrder_[m - 1]) > key) {
-                sweepOrder_[m] = sweepOrder_[m - 1];
-                --m;
-            }
-            sweepOrder_[m] = v;
+    for (int32_t k = 0; k < int32_t(pairs_.size()); ++k) {
+        const Pair& pr = pairs_[size_t(k)];
+        if (!pr.live) continue;
+        const uint32_t ia = pr.proxy[0], ib = pr.proxy[1];
+        const Hot& p = hot_[ia];
+        const Hot& q = hot_[ib];
+        if (!p.body && !q.body) { // no body moves either any more: they would never pair as they are
+            DropPair(k);
+            continue;
         }
+        if (!geom::BoundsOverlap(p.box, q.box) || !PairWanted(p, q)) continue;
+        const bool trigger = p.trigger || q.trigger;
+        Contact c{proxies_[ia].collider, proxies_[ib].collider, p.joinOrder, q.joinOrder, trigger, false, false, {}};
+        if (!geom::Penetrate(shapes_[ia], shapes_[ib], trigger ? nullptr : &c.pen)) continue;
+        out.push_back(c);
     }
-    const uint32_t* order = sweepOrder_.data();
-    for (size_t k = 0; k < n; ++k) {
-        uint32_t i = order[k];
-        const Proxy& p = proxies_[i];
-        if (!p.usable) break; // unusable proxies sort last (their left edge is +inf)
-        const geom::Aabb& bi = boxes_[i];
-        for (size_t m = k + 1; m < n; ++m) {
-            uint32_t j = order[m];
-            const geom::Aabb& bj = boxes_[j];
-            if (bj.min.x > bi.max.x) break;
-            if (bj.min.y > bi.max.y || bi.min.y > bj.max.y || bj.min.z > bi.max.z || bi.min.z > bj.max.z)
-                continue;
-            const Proxy& q = proxies_[j];
-            if (!q.usable || !PairWanted(p, q)) continue;
-            bool trigger = p.trigger || q.trigger;
-            bool pFirst = p.joinOrder < q.joinOrder;
-            uint32_t ia = pFirst ? i : j, ib = pFirst ? j : i;
-            Contact c{proxies_[ia].collider,
-                      proxies_[ib].collider,
-                      proxies_[ia].joinOrder,
-                      proxies_[ib].joinOrder,
-                      trigger,
-                      false,
-                      {}};
-            if (!geom::Penetrate(shapes_[ia], shapes_[ib], trigger ? nullptr : &c.pen)) continue;
-            out.push_back(c);
-        }
-    }
+    // Into join order through small keys: the contacts themselves are large to move about.
+    order_.clear();
+    for (uint32_t k = 0; k < out.size(); ++k) order_.push_back({out[k].ka, out[k].kb, k});
+    std::sort(order_.begin(), order_.end(),
+              [](const Order& x, const Order& y) { return KeyLess(x.ka, x.kb, y.ka, y.kb); });
+    sorted_.clear();
+    for (const Order& o : order_) sorted_.push_back(out[o.index]);
+    out.swap(sorted_);
 }
 
 void PhysicsWorld::MoveBody(RigidBody& body, const Vec3& delta) {
     Transform& t = body.GetTransform();
     t.SetPosition(t.Position() + delta);
-    for (uint32_t i = 0; i < proxies_.size(); ++i)
-        if (proxies_[i].body == &body) ReadProxy(i);
+    for (const Collider* c : body.colliders_) ReadProxy(c->proxy_);
 }
 
 void PhysicsWorld::PushOut(const std::vector<Contact>& found) {
     for (const Contact& c : found) {
         if (c.trigger) continue;
-        RigidBody* ba = proxies_[c.a->proxy_].body;
-        RigidBody* bb = proxies_[c.b->proxy_].body;
+        RigidBody* ba = hot_[c.a->proxy_].body;
+        RigidBody* bb = hot_[c.b->proxy_].body;
         bool va = ba && !ba->isKinematic, vb = bb && !bb->isKinematic;
         if (!va && !vb) continue;
         // Measured again: an earlier push may have moved either side already.
@@ -348,11 +519,19 @@ void PhysicsWorld::PushOut(const std::vector<Contact>& found) {
 }
 
 void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
-    std::sort(found.begin(), found.end(),
-              [](const Contact& x, const Contact& y) { return KeyLess(x.ka, x.kb, y.ka, y.kb); });
+    // Gone contacts had their exits when their collider left (and are in no list); the lists are made
+    // anew below.
+    for (const Contact& c : contacts_) {
+        if (c.gone) continue;
+        proxies_[c.a->proxy_].contacts.clear();
+        proxies_[c.b->proxy_].contacts.clear();
+    }
     std::vector<Event>& q = queue_; // exits go straight in; entries and stays follow them
     merged_.clear();
-    std::vector<Event> entries, stays; // small; kept apart to deliver in group order
+    std::vector<Event>& entries = entries_;
+    std::vector<Event>& stays = stays_;
+    entries.clear();
+    stays.clear();
     auto exitOf = [&](const Contact& old) {
         if (old.trigger && old.delivered) {
             q.push_back({EventKind::Exit, true, false, old.a, old.b, old.ka, old.kb, {}});
@@ -360,11 +539,15 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
     };
     auto enter = [&](Contact c) {
         c.delivered = false;
-        entries.push_back({EventKind::Entry, c.trigger, false, c.a, c.b, c.ka, c.kb, c.pen});
+        entries.push_back({EventKind::Entry, c.trigger, false, c.a, c.b, c.ka, c.kb, c.pen, uint32_t(merged_.size())});
         merged_.push_back(c);
     };
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < found.size()) {
+        if (i < contacts_.size() && contacts_[i].gone) {
+            ++i;
+            continue;
+        }
         if (j == found.size() ||
             (i < contacts_.size() && KeyLess(contacts_[i].ka, contacts_[i].kb, found[j].ka, found[j].kb))) {
             exitOf(contacts_[i++]);
@@ -381,11 +564,16 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
             }
             now.delivered = old.delivered;
             if (now.trigger && now.delivered)
-                stays.push_back({EventKind::Stay, true, false, now.a, now.b, now.ka, now.kb, {}});
+                stays.push_back({EventKind::Stay, true, false, now.a, now.b, now.ka, now.kb, {}, uint32_t(merged_.size())});
             merged_.push_back(now);
         }
     }
     contacts_.swap(merged_);
+    goneContacts_ = 0;
+    for (uint32_t k = 0; k < contacts_.size(); ++k) {
+        proxies_[contacts_[k].a->proxy_].contacts.push_back(k);
+        proxies_[contacts_[k].b->proxy_].contacts.push_back(k);
+    }
     q.insert(q.end(), entries.begin(), entries.end());
     q.insert(q.end(), stays.begin(), stays.end());
 }
@@ -395,7 +583,15 @@ PhysicsWorld::Contact* PhysicsWorld::FindContact(uint64_t ka, uint64_t kb) {
                                [](const Contact& c, const std::pair<uint64_t, uint64_t>& k) {
                                    return KeyLess(c.ka, c.kb, k.first, k.second);
                                });
-    return it != contacts_.end() && it->ka == ka && it->kb == kb ? &*it : nullptr;
+    return it != contacts_.end() && it->ka == ka && it->kb == kb && !it->gone ? &*it : nullptr;
+}
+
+PhysicsWorld::Contact* PhysicsWorld::ContactOf(const Event& e) {
+    if (e.contact < contacts_.size()) {
+        Contact& c = contacts_[e.contact];
+        if (c.ka == e.ka && c.kb == e.kb) return c.gone ? nullptr : &c;
+    }
+    return FindContact(e.ka, e.kb);
 }
 
 bool PhysicsWorld::Touching(const Collider& a, const Collider& b) const {
@@ -432,7 +628,7 @@ void PhysicsWorld::DeliverEvent(const Event& e) {
         return;
     }
     case EventKind::Entry: {
-        Contact* ct = FindContact(e.ka, e.kb);
+        Contact* ct = ContactOf(e);
         if (!ct || ct->delivered || !a->InWorld() || !b->InWorld()) return; // one side left before its turn
         ct->delivered = true;
         if (e.trigger) {
@@ -449,7 +645,7 @@ void PhysicsWorld::DeliverEvent(const Event& e) {
         return;
     }
     case EventKind::Stay: {
-        Contact* ct = FindContact(e.ka, e.kb);
+        Contact* ct = ContactOf(e);
         if (!ct || !ct->delivered) return;
         ToSide(*a, b, [b](Component& c) { c.OnTriggerStaying(*b); });
         if (Collider* bb = e.b.Get(); bb && e.a.Get())
@@ -461,7 +657,6 @@ void PhysicsWorld::DeliverEvent(const Event& e) {
 
 void PhysicsWorld::PhysicsStep(float dt) {
     if (proxies_.empty() && bodies_.empty()) return;
-    if (attachmentsDirty_) RefreshAttachments();
     Integrate(dt);
     SyncTransforms();
     FindContacts(found_);
@@ -473,82 +668,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 // ---- [queries] ----------------------------------------------------------------------------------
 
 void PhysicsWorld::EnsureQueryTree() {
-    if (attachmentsDirty_) RefreshAttachments();
     if (runtime_ && runtime_->time.frameCount != lastSyncFrame_) SyncTransforms();
-    if (membershipChanged_ || !treeBuilt_) {
-        BuildTree();
-    } else if (treeStale_) {
-        RefitTree();
-    }
-}
-
-void PhysicsWorld::BuildTree() {
-    const uint32_t n = uint32_t(proxies_.size());
-    treeItems_.resize(n);
-    for (uint32_t i = 0; i < n; ++i) treeItems_[i] = i;
-    nodes_.clear();
-    nodes_.reserve(size_t(n) * 2 + 1);
-    if (n > 0) BuildNode(0, n);
-    treeBuilt_ = true;
-    treeStale_ = membershipChanged_ = false;
-}
-
-int32_t PhysicsWorld::BuildNode(uint32_t first, uint32_t count) {
-    int32_t index = int32_t(nodes_.size());
-    nodes_.push_back({EMPTY_BOX, first, count, -1, -1});
-    geom::Aabb box = EMPTY_BOX, centres = EMPTY_BOX;
-    for (uint32_t k = first; k < first + count; ++k) {
-        const geom::Aabb& b = boxes_[treeItems_[k]];
-        box.min = glm::min(box.min, b.min);
-        box.max = glm::max(box.max, b.max);
-        if (proxies_[treeItems_[k]].usable) {
-            Vec3 c = (b.min + b.max) * 0.5f;
-            centres.min = glm::min(centres.min, c);
-            centres.max = glm::max(centres.max, c);
-        }
-    }
-    nodes_[size_t(index)].box = box;
-    if (count <= 2) return index;
-    Vec3 extent = centres.max - centres.min;
-    int ax = 0;
-    if (extent.y > extent.x) ax = 1;
-    if (extent.z > extent[ax]) ax = 2;
-    // Unusable proxies have no centre; they all go to the far end.
-    auto key = [this, ax](uint32_t i) {
-        return proxies_[i].usable ? (boxes_[i].min[ax] + boxes_[i].max[ax]) * 0.5f
-                                  : std::numeric_limits<float>::max();
-    };
-    uint32_t half = count / 2;
-    std::nth_element(treeItems_.begin() + first, treeItems_.begin() + first + half,
-                     treeItems_.begin() + first + count,
-                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-    int32_t left = BuildNode(first, half);
-    int32_t right = BuildNode(first + half, count - half);
-    nodes_[size_t(index)].left = left;
-    nodes_[size_t(index)].right = right;
-    return index;
-}
-
-void PhysicsWorld::RefitTree() {
-    // Children come after their parent, so walking backwards meets every child before its parent.
-    for (size_t k = nodes_.size(); k-- > 0;) {
-        Node& nd = nodes_[k];
-        geom::Aabb box = EMPTY_BOX;
-        if (nd.left < 0) {
-            for (uint32_t m = nd.first; m < nd.first + nd.count; ++m) {
-                const geom::Aabb& b = boxes_[treeItems_[m]];
-                box.min = glm::min(box.min, b.min);
-                box.max = glm::max(box.max, b.max);
-            }
-        } else {
-            const geom::Aabb& l = nodes_[size_t(nd.left)].box;
-            const geom::Aabb& r = nodes_[size_t(nd.right)].box;
-            box.min = glm::min(l.min, r.min);
-            box.max = glm::max(l.max, r.max);
-        }
-        nd.box = box;
-    }
-    treeStale_ = false;
 }
 
 RayHit PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
@@ -559,7 +679,6 @@ RayHit PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float ma
     if (!(len > 1e-20f) || !std::isfinite(len)) return none;
     const Vec3 d = direction / len;
     EnsureQueryTree();
-    if (nodes_.empty()) return none;
     const bool hitTriggers =
         triggers == TriggerHits::UseSetting ? settings.raysHitTriggers : triggers == TriggerHits::Hit;
     const Vec3 inv(1.0f / d.x, 1.0f / d.y, 1.0f / d.z);
@@ -567,49 +686,26 @@ RayHit PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float ma
     float best = maxDistance;
     int64_t bestIndex = -1;
     Vec3 bestNormal(0);
-    int32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const Node& nd = nodes_[size_t(stack[--top])];
-        float enter;
-        if (!RayBox(nd.box, origin, inv, best, enter)) continue;
-        if (nd.left < 0) {
-            for (uint32_t m = nd.first; m < nd.first + nd.count; ++m) {
-                uint32_t i = treeItems_[m];
-                const Proxy& p = proxies_[i];
-                if (!p.usable || !(p.layerBit & layerMask) || (p.trigger && !hitTriggers)) continue;
-                float t;
-                Vec3 n;
-                if (!geom::RayHitShape(shapes_[i], origin, d, best, t, n)) continue;
-                // Equal distances go to the earlier-joined collider, so the answer does not hang on tree
-                // shape.
-                if (t < best || bestIndex < 0 || p.joinOrder < proxies_[size_t(bestIndex)].joinOrder) {
-                    best = t;
-                    bestIndex = i;
-                    bestNormal = n;
-                }
-            }
-            continue;
+    auto visit = [&](uint32_t i) {
+        const Hot& p = hot_[i];
+        if (!(p.layerBit & layerMask) || (p.trigger && !hitTriggers)) return;
+        float t;
+        Vec3 n;
+        if (!geom::RayHitShape(shapes_[i], origin, d, best, t, n)) return;
+        // Equal distances go to the earlier-joined collider, so the answer does not hang on tree shape.
+        if (t < best || bestIndex < 0 || p.joinOrder < hot_[size_t(bestIndex)].joinOrder) {
+            best = t;
+            bestIndex = i;
+            bestNormal = n;
         }
-        // Nearer child on top, so that it is searched first and shortens the ray for the other.
-        float el, er;
-        bool hl = RayBox(nodes_[size_t(nd.left)].box, origin, inv, best, el);
-        bool hr = RayBox(nodes_[size_t(nd.right)].box, origin, inv, best, er);
-        if (hl && hr) {
-            if (el <= er) {
-                stack[top++] = nd.right;
-                stack[top++] = nd.left;
-            } else {
-                stack[top++] = nd.left;
-                stack[top++] = nd.right;
-            }
-        } else if (hl) {
-            stack[top++] = nd.left;
-        } else if (hr) {
-            stack[top++] = nd.right;
-        }
+    };
+    // The moving colliders' grown bounds serve the pairs; a ray looks at their own bounds.
+    if (movingTightStale_) {
+        moving_.Tighten([this](uint32_t i) -> const geom::Aabb& { return hot_[i].box; });
+        movingTightStale_ = false;
     }
+    still_.Ray(origin, inv, best, visit);
+    moving_.Ray(origin, inv, best, visit, true);
     if (bestIndex < 0) return none;
     RayHit hit;
     hit.point = origin + d * best;

@@ -14,9 +14,11 @@
 #include "engine/math/Math.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace np {
 
+class Collider;
 class PhysicsWorld;
 
 class RigidBody : public Component {
@@ -35,6 +37,8 @@ class RigidBody : public Component {
   private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
+    uint32_t index_ = 0;              // in the world's list of bodies
+    std::vector<Collider*> colliders_; // in the world and moved by this body
 };
 
 } // namespace np

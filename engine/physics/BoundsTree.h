@@ -1,0 +1,199 @@
+#pragma once
+// A bounding-volume tree that changes in place: the physics world's broad phase and ray tree.
+//
+// Each leaf holds one item (a proxy index) with its bounds grown by a margin, so an item that moves a
+// little stays where it is in the tree; one that leaves its grown bounds is taken out and put back in.
+// Leaves go in where they enlarge the tree's boxes least (by perimeter), and rotations keep the tree
+// balanced, so inserting, removing and moving cost the logarithm of the size, in any order of arrival
+// (a grid laid out row by row included).
+//
+//   Insert(box, item, margin)   a new leaf; returns its id
+//   Remove(leaf)
+//   Move(leaf, box, margin)     false when the leaf's grown bounds still hold the box (nothing done)
+//   SetItem(leaf, item)         what the leaf stands for (a proxy that moved in its array)
+//   Query(box, visit)           visit(item) for every leaf whose grown bounds meet the box
+//   Ray(origin, inv, tmax, visit)  visit(item) for leaves the ray reaches within tmax, nearer first; the
+//                               visitor may shorten tmax, which prunes what is left
+//   Tighten(boxOf)              keeps beside each node the union of its leaves' own (not grown) bounds,
+//                               boxOf(item); Ray(..., true) searches those, which a ray misses more often
+//   Rebuild()                   the inner nodes made again from the top, splitting at the median along
+//                               the widest spread of the leaves' centres (leaf ids stay)
+//   Worn()                      whether so many leaves went in one by one since the last build that
+//                               rebuilding pays (leaves inserted one at a time, each where it costs
+//                               least at that moment, make a tree a few times slower to search than one
+//                               built over all of them at once)
+#include "engine/physics/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace np {
+
+class BoundsTree {
+  public:
+    static constexpr int32_t NONE = -1;
+
+    int32_t Insert(const geom::Aabb& box, uint32_t item, float margin);
+    void Remove(int32_t leaf);
+    bool Move(int32_t leaf, const geom::Aabb& box, float margin);
+    void SetItem(int32_t leaf, uint32_t item) { nodes_[size_t(leaf)].item = item; }
+    uint32_t Item(int32_t leaf) const { return nodes_[size_t(leaf)].item; }
+    const geom::Aabb& Bounds(int32_t leaf) const { return nodes_[size_t(leaf)].box; }
+
+    bool Empty() const { return root_ == NONE; }
+    size_t LeafCount() const { return leaves_; }
+    int Height() const { return root_ == NONE ? 0 : nodes_[size_t(root_)].height; }
+    void Rebuild();
+    bool Worn() const { return insertedSinceBuild_ > 64 && insertedSinceBuild_ > leaves_ / 2; }
+
+    template <class Visit>
+    void Query(const geom::Aabb& box, Visit&& visit) const {
+        if (root_ == NONE) return;
+        int32_t stack[STACK];
+        int top = 0;
+        stack[top++] = root_;
+        while (top > 0) {
+            const Node& n = nodes_[size_t(stack[--top])];
+            if (!geom::BoundsOverlap(n.box, box)) continue;
+            if (n.left == NONE) {
+                visit(n.item);
+            } else {
+                stack[top++] = n.left;
+                stack[top++] = n.right;
+            }
+        }
+    }
+
+    // `inv` holds 1 / direction per axis (infinite across an axis the ray runs along).
+    template <class BoxOf>
+    void Tighten(BoxOf&& boxOf) {
+        tight_.resize(nodes_.size());
+        if (root_ == NONE) return;
+        // Children before parents: a node is finished when it comes off the stack the second time.
+        auto& stack = tightenStack_; // node, whether its children are done
+        stack.assign(1, {root_, false});
+        while (!stack.empty()) {
+            const auto [node, childrenDone] = stack.back();
+            stack.pop_back();
+            const Node& n = nodes_[size_t(node)];
+            if (n.left == NONE) {
+                tight_[size_t(node)] = boxOf(n.item);
+            } else if (!childrenDone) {
+                stack.push_back({node, true});
+                stack.push_back({n.left, false});
+                stack.push_back({n.right, false});
+            } else {
+                const geom::Aabb& l = tight_[size_t(n.left)];
+                const geom::Aabb& r = tight_[size_t(n.right)];
+                tight_[size_t(node)] = {glm::min(l.min, r.min), glm::max(l.max, r.max)};
+            }
+        }
+    }
+
+    template <class Visit>
+    void Ray(const Vec3& origin, const Vec3& inv, const float& tmax, Visit&& visit,
+             bool tight = false) const {
+        if (root_ == NONE) return;
+        const auto box = [&](int32_t node) -> const geom::Aabb& {
+            return tight ? tight_[size_t(node)] : nodes_[size_t(node)].box;
+        };
+        const RaySlabs slabs(origin, inv);
+        struct Entry {
+            int32_t node;
+            float enter; // where the ray enters the node's box
+        };
+        Entry stack[STACK];
+        int top = 0;
+        float enter;
+        if (!slabs.Meets(box(root_), tmax, enter)) return;
+        stack[top++] = {root_, enter};
+        while (top > 0) {
+            const Entry e = stack[--top];
+            if (e.enter > tmax) continue; // the visitor found something nearer since
+            const Node& n = nodes_[size_t(e.node)];
+            if (n.left == NONE) {
+                visit(n.item);
+                continue;
+            }
+            // The nearer child goes on top, so it is searched first and shortens the ray for the other.
+            float el, er;
+            bool hl = slabs.Meets(box(n.left), tmax, el);
+            bool hr = slabs.Meets(box(n.right), tmax, er);
+            if (hl && hr) {
+                if (el <= er) {
+                    stack[top++] = {n.right, er};
+                    stack[top++] = {n.left, el};
+                } else {
+                    stack[top++] = {n.left, el};
+                    stack[top++] = {n.right, er};
+                }
+            } else if (hl) {
+                stack[top++] = {n.left, el};
+            } else if (hr) {
+                stack[top++] = {n.right, er};
+            }
+        }
+    }
+
+    // Whether a ray (origin, 1 / direction) meets a box within [0, tmax]; where it enters.
+    static bool RayBox(const geom::Aabb& b, const Vec3& origin, const Vec3& inv, float tmax, float& enter);
+
+    // The same test with what depends on the ray alone worked out once: which face of each slab it
+    // meets first. A ray that runs along an axis takes the careful way.
+    struct RaySlabs {
+        Vec3 origin, inv;
+        int near[3]; // 0: the ray meets the min face of the slab first, 1: the max face
+        bool parallel;
+        RaySlabs(const Vec3& o, const Vec3& i) : origin(o), inv(i), parallel(false) {
+            for (int k = 0; k < 3; ++k) {
+                near[k] = inv[k] < 0;
+                parallel = parallel || !std::isfinite(inv[k]);
+            }
+        }
+        bool Meets(const geom::Aabb& b, float tmax, float& enter) const {
+            if (parallel) return RayBox(b, origin, inv, tmax, enter);
+            const Vec3* faces[2] = {&b.min, &b.max};
+            float t0 = 0, t1 = tmax;
+            for (int k = 0; k < 3; ++k) {
+                t0 = std::max(t0, ((*faces[near[k]])[k] - origin[k]) * inv[k]);
+                t1 = std::min(t1, ((*faces[1 - near[k]])[k] - origin[k]) * inv[k]);
+            }
+            enter = t0;
+            return t0 <= t1 && b.min.x <= b.max.x;
+        }
+    };
+
+  private:
+    // A balanced tree of height h holds at least fib(h) leaves: 128 levels are far beyond any memory.
+    static constexpr int STACK = 128;
+
+    struct Node {
+        geom::Aabb box;
+        int32_t parent = NONE;
+        int32_t left = NONE, right = NONE; // leaves have none
+        int32_t height = 0;                // leaves 0
+        uint32_t item = 0;
+    };
+    int32_t Allocate();
+    void Free(int32_t node);
+    void InsertLeaf(int32_t leaf);
+    void RemoveLeaf(int32_t leaf);
+    void Replace(int32_t parent, int32_t oldChild, int32_t newChild);
+    int32_t Balance(int32_t node);
+    void FixUpwards(int32_t node);
+    int32_t Build(int32_t* leaves, size_t count);
+
+    std::vector<Node> nodes_;
+    int32_t root_ = NONE;
+    int32_t free_ = NONE; // free nodes, chained through parent
+    size_t leaves_ = 0;
+    size_t insertedSinceBuild_ = 0;
+    std::vector<int32_t> scratch_;
+    std::vector<geom::Aabb> tight_;
+    std::vector<std::pair<int32_t, bool>> tightenStack_;
+};
+
+} // namespace np
