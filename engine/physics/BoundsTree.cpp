@@ -29,6 +29,10 @@ bool Holds(const geom::Aabb& outer, const geom::Aabb& inner) {
            inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
 }
 
+bool Same(const geom::Aabb& a, const geom::Aabb& b) {
+    return a.min == b.min && a.max == b.max;
+}
+
 geom::Aabb Grown(const geom::Aabb& b, float margin) {
     return {b.min - Vec3(margin), b.max + Vec3(margin)};
 }
@@ -85,7 +89,8 @@ void BoundsTree::Rebuild() {
     insertedSinceBuild_ = 0;
     if (root_ == NONE) return;
     scratch_.clear();
-    // Every inner node goes back to the free list; the leaves are gathered.
+    inner_.clear();
+    // The leaves are gathered; the inner nodes are made again in the same slots, in order.
     std::vector<int32_t> pending{root_};
     while (!pending.empty()) {
         int32_t n = pending.back();
@@ -96,8 +101,9 @@ void BoundsTree::Rebuild() {
         }
         pending.push_back(nodes_[size_t(n)].left);
         pending.push_back(nodes_[size_t(n)].right);
-        Free(n);
+        inner_.push_back(n);
     }
+    std::sort(inner_.begin(), inner_.end(), std::greater<int32_t>()); // taken from the back
     root_ = Build(scratch_.data(), scratch_.size());
     nodes_[size_t(root_)].parent = NONE;
 }
@@ -120,9 +126,13 @@ int32_t BoundsTree::Build(int32_t* leaves, size_t count) {
         const geom::Aabb& y = nodes_[size_t(b)].box;
         return x.min[axis] + x.max[axis] < y.min[axis] + y.max[axis];
     });
+    // The node before its children, and the left child right after it: a search walks the array
+    // forwards more often than not.
+    const int32_t node = inner_.back();
+    inner_.pop_back();
+    nodes_[size_t(node)] = Node{};
     const int32_t left = Build(leaves, half);
     const int32_t right = Build(leaves + half, count - half);
-    const int32_t node = Allocate();
     Node& n = nodes_[size_t(node)];
     n.left = left;
     n.right = right;
@@ -214,12 +224,19 @@ void BoundsTree::RemoveLeaf(int32_t leaf) {
 
 void BoundsTree::FixUpwards(int32_t node) {
     for (int32_t at = node; at != NONE;) {
+        const int32_t was = at;
         at = Balance(at);
         Node& n = nodes_[size_t(at)];
         const Node& l = nodes_[size_t(n.left)];
         const Node& r = nodes_[size_t(n.right)];
-        n.height = 1 + std::max(l.height, r.height);
-        n.box = Union(l.box, r.box);
+        const int32_t height = 1 + std::max(l.height, r.height);
+        const geom::Aabb box = Union(l.box, r.box);
+        // Above the node that changed, a node left as it was leaves everything above it as it was:
+        // most changes stop low down, so taking a leaf out of a big tree costs about as much as out
+        // of a small one.
+        if (was != node && at == was && height == n.height && Same(box, n.box)) return;
+        n.height = height;
+        n.box = box;
         at = n.parent;
     }
 }

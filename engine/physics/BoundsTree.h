@@ -191,7 +191,7 @@ class BoundsTree {
     int32_t free_ = NONE; // free nodes, chained through parent
     size_t leaves_ = 0;
     size_t insertedSinceBuild_ = 0;
-    std::vector<int32_t> scratch_;
+    std::vector<int32_t> scratch_, inner_;
     std::vector<geom::Aabb> tight_;
     std::vector<std::pair<int32_t, bool>> tightenStack_;
 };
