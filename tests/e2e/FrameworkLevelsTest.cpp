@@ -234,6 +234,48 @@ TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) 
     ExpectNoErrors();
 }
 
+// A bought-out upgrade's "MAX" is moved by the shop to a fixed place in its card; the cards are laid
+// out so that it lands on the row where the price stood, inside the card, clear of the level badge.
+TEST_F(FrameworkLevels, ABoughtOutUpgradeShowsMaxOnItsPriceRowAtEveryScreenShape) {
+    Start(JOYSTICK_INDEX, "scenes/joystick.json");
+    std::vector<game::UpgradeButton*> upgrades;
+    for (SceneObject* o : rt.Objects())
+        if (auto* u = o->GetComponent<game::UpgradeButton>()) upgrades.push_back(u);
+    ASSERT_EQ(upgrades.size(), 3u);
+    struct Row {
+        game::UpgradeButton* upgrade;
+        Vec2 priceCentre[4];
+    };
+    const Vec2 shapes[] = {{540, 960}, {390, 844}, {844, 390}, {768, 1024}};
+    std::vector<Row> rows;
+    for (game::UpgradeButton* u : upgrades) {
+        Row row{u, {}};
+        for (size_t s = 0; s < 4; ++s)
+            row.priceCentre[s] =
+                UISystem::LayoutOf(u->upgradeRequiredMoneyText->Object(), shapes[s]).Center();
+        rows.push_back(row);
+    }
+    for (const Row& row : rows) {
+        game::UpgradeButton& u = *row.upgrade;
+        SCOPED_TRACE(u.Object().name);
+        u.gameData->upgradeValues[size_t(u.buttonIndex)].isMaximized = true;
+        u.SetButtonValues();
+        const np::TextLabel& max = *u.upgradeRequiredMoneyText.Get();
+        ASSERT_EQ(max.text, "MAX");
+        EXPECT_FALSE(u.upgradeMoneyImage->Object().ActiveSelf()) << "the coin before the price goes";
+        for (size_t s = 0; s < 4; ++s) {
+            SCOPED_TRACE(std::to_string(int(shapes[s].x)) + "x" + std::to_string(int(shapes[s].y)));
+            const Rect at = UISystem::LayoutOf(max.Object(), shapes[s]);
+            const Rect card = UISystem::LayoutOf(u.Object(), shapes[s]);
+            const Rect badge = UISystem::LayoutOf(u.upgradeLevelBGImage->Object(), shapes[s]);
+            EXPECT_NEAR(at.Center().y, row.priceCentre[s].y, 0.5f) << "on the price's row";
+            EXPECT_NEAR(at.Center().x, card.Center().x, 0.5f) << "in the middle of its card";
+            EXPECT_GE(at.y, card.y) << "not below its card";
+            EXPECT_LE(at.y + at.height, badge.y) << "below the level badge, not over it";
+        }
+    }
+}
+
 // The level's win comes from the flow's own pieces: every crate delivered fills the progress bar, and
 // a full bar wins. The player is set down in each area in turn (the walking is the solution's test).
 TEST_F(FrameworkLevels, TheJoystickLevelIsWonWhenEveryCrateIsDelivered) {

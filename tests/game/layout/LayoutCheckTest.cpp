@@ -140,6 +140,16 @@ const Case CASES[] = {
                             {"components", {Rect({0.5, 0.5}, {0, 0}, {200, 100}), {{"type", "UIImage"}}}}});
      },
      "card (Cover card)", "Gate"},
+    {"a card laid over the start text", LayoutFaultKind::CardCovers,
+     [](json& s) {
+         for (json& o : s["objects"])
+             if (o["id"] == "startPanel")
+                 o["children"].push_back(
+                     {{"id", "badge"},
+                      {"name", "Badge"},
+                      {"components", {Rect({0.5, 1}, {200, -60}, {160, 90}), {{"type", "UIImage"}}}}});
+     },
+     "card (Start panel/Badge)", "\"Draw to the ring\""},
     {"a button smaller than a finger", LayoutFaultKind::ButtonTooSmall,
      [](json& s) {
          AddUnderPanels(
