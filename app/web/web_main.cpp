@@ -41,7 +41,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* numpaths_state() {
     static std::string text;
     if (!g_game || !g_runtime) return "null";
-    text = np::DumpState(*g_runtime, g_game->StateSources()).dump();
+    text = np::StateText(np::DumpState(*g_runtime, g_game->StateSources()));
     return text.c_str();
 }
 

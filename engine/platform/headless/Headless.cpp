@@ -63,7 +63,7 @@ bool RunHeadless(Runtime& runtime, Input& input, const HeadlessSettings& setting
     }
     if (!settings.state.empty()) {
         std::ofstream f(settings.state, std::ios::binary | std::ios::trunc);
-        f << DumpState(runtime, sources).dump(2) << "\n";
+        f << StateText(DumpState(runtime, sources), 2) << "\n";
         if (!f) {
             Log::Error("Cannot write the state file \"" + settings.state + "\"");
             ok = false;

@@ -54,6 +54,30 @@ Progress Sample() {
 
 } // namespace
 
+// JSON text is UTF-8 whatever the bytes of a text were: a stray, cut, overlong or surrogate sequence
+// becomes U+FFFD, and what was well formed stays.
+TEST(RecordText, TextsThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+    const std::string bad = "\xef\xbf\xbd";
+    const struct {
+        std::string text, written;
+    } cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+        {"caf\xe9", "caf" + bad},
+        {"\x80x", bad + "x"},
+        {"\xe2\x82", bad + bad},
+        {"\xc0\xaf", bad + bad},         // an overlong '/'
+        {"\xed\xa0\x80", bad + bad + bad}, // a surrogate
+        {"\xf4\x90\x80\x80", bad + bad + bad + bad}, // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        JsonWriter w;
+        w.String(c.text);
+        const Json read = Json::parse(w.Text(), nullptr, false);
+        ASSERT_TRUE(read.is_string()) << w.Text();
+        EXPECT_EQ(read.get<std::string>(), c.written) << w.Text();
+    }
+}
+
 TEST(RecordText, IsCompactInFieldOrderWithShortFloats) {
     EXPECT_EQ(
         WriteRecord(Sample()),

@@ -249,3 +249,56 @@ TEST(Headless, ListsTheCuesByFrameAndWritesTheRunsSoundTheSameEachTime) {
     EXPECT_EQ(bytesA, bytesB) << "the same run, the same bytes";
     fs::remove_all(dir);
 }
+
+// Texts reach the dump from outside: a log line quoting a Latin-1 file, a stored key, an object named
+// by a file. None of them may cost the dump; bytes that are not UTF-8 arrive as U+FFFD.
+TEST(Headless, TextsThatAreNotUtf8ReachTheStateFileReplaced) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "numpaths-headless-utf8";
+    fs::create_directories(dir);
+    Runtime rt;
+    Input& in = rt.AddSystem<Input>();
+    rt.SetBuildList({{"Caf\xe9", [](Runtime& r) { r.CreateObject("\xff\xfe"); }}});
+    rt.LoadScene(0);
+    Log::Clear();
+    Log::Error("scene \"caf\xe9.json\" cannot be read");
+    HeadlessSettings hs;
+    hs.frames = 1;
+    hs.state = (dir / "state.json").string();
+    StateSources sources;
+    sources.prefs = [] { return nlohmann::json{{"k\xc3", "v\xed\xa0\x80"}, {"caf\xc3\xa9", 1}}; };
+    ASSERT_TRUE(RunHeadless(rt, in, hs, {}, {}, sources));
+
+    std::ifstream f(hs.state);
+    nlohmann::json state = nlohmann::json::parse(f);
+    EXPECT_EQ(state["scene"]["name"], "Caf\xef\xbf\xbd");
+    EXPECT_EQ(state["objects"][0]["path"], "\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(state["log"][0]["text"], "scene \"caf\xef\xbf\xbd.json\" cannot be read");
+    EXPECT_EQ(state["prefs"]["k\xef\xbf\xbd"], "v\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(state["prefs"]["caf\xc3\xa9"], 1) << "well-formed UTF-8 stays as it is";
+    fs::remove_all(dir);
+}
+
+// The dump of a deep tree grows with the number of objects, not with the square of its depth: each
+// object names its parent by index, and its path the nearest objects only.
+TEST(StateDump, ADeepTreeNamesParentsByIndexAndCutsLongPaths) {
+    Runtime rt;
+    rt.SetBuildList({{"Deep", [](Runtime& r) {
+                          Transform* parent = nullptr;
+                          for (int i = 0; i < 5000; ++i) parent = &r.CreateObject("o", parent).GetTransform();
+                      }}});
+    rt.LoadScene(0);
+    rt.Step(1 / 60.f);
+    const nlohmann::json state = DumpState(rt, {});
+    const nlohmann::json& objects = state["objects"];
+    ASSERT_EQ(objects.size(), 5000u);
+    EXPECT_EQ(objects[0]["parent"], -1);
+    EXPECT_EQ(objects[0]["path"], "o");
+    EXPECT_EQ(objects[2]["parent"], 1);
+    EXPECT_EQ(objects[2]["path"], "o/o/o");
+    std::string cut = "...";
+    for (size_t i = 0; i < STATE_PATH_DEPTH; ++i) cut += "/o";
+    EXPECT_EQ(objects[4999]["path"], cut);
+    EXPECT_EQ(objects[4999]["parent"], 4998);
+    EXPECT_LT(StateText(state).size(), 5000u * 400u);
+}
