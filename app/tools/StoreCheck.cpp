@@ -137,12 +137,17 @@ int main(int argc, char** argv) {
             problem = std::string("the table of preferences cannot be read: ") + sqlite3_errmsg(db);
         } else {
             while (sqlite3_step(all) == SQLITE_ROW) {
+                const unsigned char* name = sqlite3_column_text(all, 0);
+                if (!name) {
+                    problem = "a row of the preferences has no key";
+                    break;
+                }
                 Row r;
                 r.kind = sqlite3_column_int(all, 1);
                 if (const unsigned char* t = sqlite3_column_text(all, 2))
                     r.text = reinterpret_cast<const char*>(t);
                 r.number = sqlite3_column_int64(all, 2);
-                rows[reinterpret_cast<const char*>(sqlite3_column_text(all, 0))] = r;
+                rows[std::string(reinterpret_cast<const char*>(name), size_t(sqlite3_column_bytes(all, 0)))] = r;
             }
         }
     }

@@ -114,7 +114,12 @@ bool SqliteStore::Open(std::string& problem) {
     }
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)));
+        const unsigned char* name = sqlite3_column_text(all, 0);
+        if (!name) { // the game never writes one; another writer may have
+            Log::Warning("Preference store \"" + path_ + "\": a row without a key is ignored");
+            continue;
+        }
+        std::string key(reinterpret_cast<const char*>(name), size_t(sqlite3_column_bytes(all, 0)));
         PrefValue v;
         switch (sqlite3_column_int(all, 1)) {
         case int(PrefValue::Kind::Int):
