@@ -14,10 +14,8 @@
 // field replaces an earlier one's.
 #include "engine/assets/AssetLibrary.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace np {
 
@@ -232,13 +230,42 @@ struct LoaderAccess {
             Refuse(file, "object \"" + id + "\"", "the id is used twice in this file");
     }
 
-    static void ReadObject(AssetLibrary& lib, Template& plan, const Json& j, int parent,
-                           const std::string& file) {
+
+    // Reads an object and its children, depth first, parents before their children. A loop rather
+    // than a recursion, since a file may nest objects as deep as it likes.
+    static void ReadTree(AssetLibrary& lib, Template& plan, const Json& root, const std::string& file) {
+        struct Pending {
+            const Json* object;
+            int parent;
+            size_t depth;
+        };
+        std::vector<Pending> pending{{&root, -1, 1}};
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            const int index = int(plan.objects_.size());
+            const Json* children = ReadObject(lib, plan, *next.object, next.parent, file);
+            if (!children || children->empty()) continue;
+            // The running scene walks its trees recursively (activation, destruction, drawing).
+            if (next.depth >= AssetLibrary::MAX_OBJECT_DEPTH)
+                Refuse(file, ObjectLabel(plan.objects_[size_t(index)]) + ", field \"children\"",
+                       "objects nest deeper than " + std::to_string(AssetLibrary::MAX_OBJECT_DEPTH) + " levels");
+            for (auto it = children->rbegin(); it != children->rend(); ++it)
+                pending.push_back({&*it, index, next.depth + 1});
+        }
+    }
+
+    // Adds one object to the plan; returns its list of children, if it has one.
+    static const Json* ReadObject(AssetLibrary& lib, Template& plan, const Json& j, int parent,
+                                  const std::string& file) {
         ObjectPlan p;
         p.parent = parent;
         if (!j.is_object()) Refuse(file, "an object", "expected a JSON object, got " + DescribeJson(j));
         p.id = ReadId(j, file);
-        if (j.contains("template")) return ReadCopy(lib, plan, j, p.id, parent, file);
+        if (j.contains("template")) {
+            ReadCopy(lib, plan, j, p.id, parent, file);
+            return nullptr;
+        }
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) Refuse(file, ObjectLabel(p) + ", field \"name\"", "expected a text");
             p.name = it->get<std::string>();
@@ -289,8 +316,7 @@ struct LoaderAccess {
         const size_t index = plan.objects_.size();
         if (!p.id.empty()) AddId(plan, p.id, index, file);
         plan.objects_.push_back(std::move(p));
-        if (children)
-            for (const Json& child : *children) ReadObject(lib, plan, child, int(index), file);
+        return children;
     }
 
     // An object that is a copy of a template: the template's objects, named under the copy's id, with
@@ -453,11 +479,11 @@ bool IsSafeAssetName(std::string_view name) {
 }
 
 std::string AssetLibrary::ReadFile(const std::string& file) const {
-    std::ifstream in(root_ + "/" + file, std::ios::binary);
-    if (!in) throw AssetError(file + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    try {
+        return ReadRegularFile(root_ + "/" + file, MAX_FILE_BYTES, file);
+    } catch (const FileError& e) {
+        throw AssetError(e.what());
+    }
 }
 
 std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::string file, bool singleTree) {
@@ -472,7 +498,7 @@ std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::stri
     }
     plan->document_ = doc;
     if (singleTree) {
-        LoaderAccess::ReadObject(*this, *plan, *doc, -1, file);
+        LoaderAccess::ReadTree(*this, *plan, *doc, file);
     } else {
         if (!doc->is_object()) throw AssetError(file + ": expected a scene object with \"objects\"");
         for (auto it = doc->begin(); it != doc->end(); ++it) {
@@ -487,7 +513,7 @@ std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::stri
             }
         }
         if (auto objects = doc->find("objects"); objects != doc->end())
-            for (const Json& o : *objects) LoaderAccess::ReadObject(*this, *plan, o, -1, file);
+            for (const Json& o : *objects) LoaderAccess::ReadTree(*this, *plan, o, file);
     }
     LoaderAccess::CheckFields(*this, *plan);
     return plan;
@@ -649,12 +675,51 @@ TemplateRef AssetLibrary::TemplateFromText(std::string_view text, std::string na
     return TemplateRef(plan);
 }
 
+// A copy's creation hooks run inside the copying call. A hook that copies the very template (or tree)
+// being copied would make a copy whose hook copies it again, until the stack runs out: such a copy is
+// refused, with the template named.
+struct AssetLibrary::CopyInProgress {
+    CopyInProgress(AssetLibrary& library, const Template* source, const SceneObject* sourceObject)
+        : library_(library) {
+        library_.copying_.push_back({source, sourceObject, nullptr});
+    }
+    ~CopyInProgress() { library_.copying_.pop_back(); }
+    void SetCopy(const SceneObject* copy) { library_.copying_.back().copy = copy; }
+
+  private:
+    AssetLibrary& library_;
+};
+
+bool AssetLibrary::BeingCopied(const Template* source) const {
+    for (const Copying& c : copying_)
+        if (c.source == source) return true;
+    return false;
+}
+
+// Whether `object` is, or holds, an object being copied or a copy being made: copying it would copy
+// the hook that asks for it.
+bool AssetLibrary::Encloses(const SceneObject& object) const {
+    for (const Copying& c : copying_)
+        for (const SceneObject* o : {c.sourceObject, c.copy})
+            for (const Transform* t = o ? &o->GetTransform() : nullptr; t; t = t->Parent())
+                if (&t->Object() == &object) return true;
+    return false;
+}
+
 SceneObject* AssetLibrary::Instantiate(const TemplateRef& source, Transform* parent) {
     const Template* plan = source.Get();
     if (!plan) return nullptr;
+    if (BeingCopied(plan)) {
+        Log::Error(plan->File() + ": template \"" + plan->Name() +
+                   "\" is copied again while its own copy is being made (a component of it copies it at "
+                   "its creation): that copy is refused");
+        return nullptr;
+    }
+    CopyInProgress copying(*this, plan, nullptr);
     Runtime& rt = Runtime::Get();
     rt.BeginBuild();
     SceneObject* root = Build(*plan, parent);
+    copying.SetCopy(root);
     rt.EndBuild();
     return root;
 }
@@ -694,11 +759,19 @@ SceneObject& CopyTree(const ComponentRegistry& registry, SceneObject& original, 
 } // namespace
 
 SceneObject* AssetLibrary::CopyObject(SceneObject& original, Transform* parent) {
+    if (Encloses(original)) {
+        Log::Error("Copy of \"" + original.Path() +
+                   "\": it holds a tree whose copy is being made (a component copies it at its "
+                   "creation): that copy is refused");
+        return nullptr;
+    }
+    CopyInProgress copying(*this, nullptr, &original);
     Runtime& rt = original.GetRuntime();
     RemapTable table;
     std::vector<std::pair<const ComponentType*, Component*>> copies;
     rt.BeginBuild();
     SceneObject& root = CopyTree(*registry_, original, parent, table, copies);
+    copying.SetCopy(&root);
     for (const auto& [type, copy] : copies)
         if (type->fields.HasReferences()) detail::RemapRecord(type->fields, type->self(*copy), table);
     rt.EndBuild();

@@ -22,6 +22,8 @@
 //   LoadTemplate(name)                      templates/<name>.json, checked and kept
 //   Instantiate(template, parent)           a copy of a template in the running scene
 //   CopyObject(object, parent)              a copy of a live object and its children
+//                                           (either refused, nullptr, when a creation hook of the copy
+//                                           would copy what is being copied again)
 //   LoadAsset(name) / Load<T>(name)         data/<name>.json (or the file build.json names), shared
 //   UnloadAssets()                          lets every data asset go (its OnUnloaded runs)
 //   SetSpriteCheck(exists) / HasSprite(name) which sprite names designer data may use
@@ -77,6 +79,11 @@ class Template {
 
 class AssetLibrary {
   public:
+    // How deep the objects of one file may nest.
+    static constexpr size_t MAX_OBJECT_DEPTH = 1000;
+    // How large one designer file may be (a scene, a template, a data asset, a list).
+    static constexpr size_t MAX_FILE_BYTES = size_t(256) << 20;
+
     AssetLibrary(const ComponentRegistry& registry, std::string root);
     ~AssetLibrary();
     AssetLibrary(const AssetLibrary&) = delete;
@@ -136,6 +143,9 @@ class AssetLibrary {
     std::shared_ptr<Template> TemplatePlan(const std::string& name);
     SceneObject* Build(const Template& plan, Transform* parent);
     std::string ReadFile(const std::string& file) const;
+    struct CopyInProgress;
+    bool BeingCopied(const Template* source) const;
+    bool Encloses(const SceneObject& object) const;
     std::string AssetFile(const std::string& name) const;
 
     const ComponentRegistry* registry_;
@@ -148,6 +158,14 @@ class AssetLibrary {
     std::set<std::string, std::less<>> compiling_; // templates being checked right now
     std::function<bool(std::string_view)> spriteExists_;
     AssetLibrary* previous_ = nullptr;
+    // The copies whose creation hooks are running: what each copies (a template or a live object) and
+    // the root of the copy.
+    struct Copying {
+        const Template* source;
+        const SceneObject* sourceObject;
+        const SceneObject* copy;
+    };
+    std::vector<Copying> copying_;
 };
 
 // Copies through the current library (see AssetLibrary::Current()).

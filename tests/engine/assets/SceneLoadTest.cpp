@@ -471,6 +471,73 @@ TEST_F(SceneLoad, ATemplateHoldingCopiesIsCopiedAtRunTimeWithItsReferencesInside
     }
 }
 
+TEST_F(SceneLoad, ACopyWhoseCreationCopiesItAgainIsRefusedAndTheRestGoesOn) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        int made;            // copiers created before the refusal stops the chain
+        const char* message; // the error that names it
+    } cases[] = {
+        {"a template that copies itself",
+         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "selfCopier"}}]}]})", 2,
+         "templates/selfCopier.json: template \"selfCopier\" is copied again while its own copy is being made"},
+        {"two templates that copy each other",
+         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "copierA"}}]}]})", 3,
+         "templates/copierA.json: template \"copierA\" is copied again"},
+        {"an object that copies itself",
+         R"({"objects": [{"id": "s", "name": "Twin", "components": [{"type": "Copier", "copyOwnObject": true}]}]})", 2,
+         "Copy of \"Twin\": it holds a tree whose copy is being made"},
+    };
+    for (const Case& c : cases) {
+        Copier::made = 0;
+        Log::Clear();
+        Load(c.scene);
+        EXPECT_EQ(Copier::made, c.made) << c.what;
+        EXPECT_TRUE(Log::Contains(c.message)) << c.what;
+        rt.Step(1 / 60.f); // the frames after it run
+    }
+}
+
+// Deep trees: the loader reads them without recursion and refuses past its limit, and a value nested
+// deep inside a field is described in a few characters.
+TEST_F(SceneLoad, ObjectsNestAThousandLevelsDeepAndNoDeeper) {
+    auto nested = [](size_t depth) {
+        std::string text = R"({"objects": [)";
+        for (size_t i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        for (size_t i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    Load(nested(AssetLibrary::MAX_OBJECT_DEPTH));
+    EXPECT_EQ(rt.Objects().size(), AssetLibrary::MAX_OBJECT_DEPTH);
+    rt.Step(1 / 60.f);
+    rt.LoadScene(0); // and leaving it
+    rt.Step(1 / 60.f);
+    for (size_t depth : {AssetLibrary::MAX_OBJECT_DEPTH + 1, size_t(100000)}) {
+        try {
+            lib->BuildScene(rt, nested(depth), "deep.json");
+            ADD_FAILURE() << depth << " levels accepted";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(
+                          "deep.json: object named \"n\", field \"children\": objects nest deeper than 1000 levels"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST_F(SceneLoad, AFieldValueNestedDeepIsRefusedWithAShortMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        lib->BuildScene(rt, R"({"objects": [{"id": "a", "components": [{"type": "Pad", "values": )" + deep + "}]}]}",
+                        "deep.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const AssetError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("field \"values[0]\": expected an integer, got [[[[["), std::string::npos) << message;
+        EXPECT_LT(message.size(), 200u);
+    }
+}
+
 // ---- Floats ----------------------------------------------------------------------------------------
 
 TEST(FloatText, IsTheShortestThatReadsBack) {

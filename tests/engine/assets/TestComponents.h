@@ -87,7 +87,23 @@ class Pad : public np::Component {
     }
 };
 
+// Copies at its creation: its template, or its own object.
+class Copier : public np::Component {
+  public:
+    np::TemplateRef prefab;
+    bool copyOwnObject = false;
+    static inline int made = 0;
+
+  protected:
+    void OnCreated() override {
+        ++made;
+        if (prefab) np::Instantiate(prefab);
+        if (copyOwnObject) np::CopyObject(Object());
+    }
+};
+
 inline void Register(np::ComponentRegistry& r) {
+    r.Component<Copier>("Copier").Field("prefab", &Copier::prefab).Field("copyOwnObject", &Copier::copyOwnObject);
     r.Component<Pad>("Pad")
         .Field("startValue", &Pad::startValue)
         .Field("speed", &Pad::speed)

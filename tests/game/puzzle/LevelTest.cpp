@@ -550,3 +550,14 @@ TEST_F(PuzzleLevel, TheTutorialDrawsAlongTheMiddleAndEndsAtTheFirstDrawStart) {
     w.Wait(0.5f);
     EXPECT_TRUE(w.Route().isDraw) << "the drawing itself goes on";
 }
+
+// A line template that is the drawer itself, or two drawers whose templates name each other, would
+// copy without end at creation: each such copy is refused once, named in the log, and the level runs.
+TEST_F(PuzzleLevel, ATutorialWhoseLineTemplateCopiesItselfIsRefusedAndTheLevelRuns) {
+    PuzzleWorld w("tutorial_loops");
+    w.Wait(0.5f);
+    EXPECT_TRUE(np::Log::Contains("templates/selfDrawer.json: template \"selfDrawer\" is copied again"));
+    EXPECT_TRUE(np::Log::Contains("templates/drawerA.json: template \"drawerA\" is copied again"));
+    // The scene's two hands, one copy of the self-drawing hand, and the pair's two copies.
+    EXPECT_EQ(w.rt.FindComponents<TutorialDrawer>().size(), 5u);
+}
