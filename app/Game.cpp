@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -24,8 +25,7 @@
 #include "game/util/Registration.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <unistd.h>
 
 #ifndef NUMPATHS_SOURCE_ASSETS
 #define NUMPATHS_SOURCE_ASSETS "assets"
@@ -76,19 +76,15 @@ void Game::AddSystems(np::Runtime& runtime) {
 }
 
 void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
-    std::ifstream sprites(root + "/sprites.json", std::ios::binary);
-    if (sprites) {
-        std::stringstream text;
-        text << sprites.rdbuf();
-        np::SpriteLibrary::Shared().Load(text.str(), root + "/sprites.json", root, &LoadPlatformPng);
-    }
+    // A build may ship no sprite list or sounds; one that is there but cannot be read is refused.
+    const std::string sprites = root + "/sprites.json";
+    if (::access(sprites.c_str(), F_OK) == 0)
+        np::SpriteLibrary::Shared().Load(np::ReadRegularFile(sprites, np::AssetLibrary::MAX_FILE_BYTES), sprites,
+                                         root, &LoadPlatformPng);
     // Every sound is made now, from its recipe: a cue never waits for one to be made.
-    std::ifstream sounds(root + "/sounds.json", std::ios::binary);
-    if (sounds) {
-        std::stringstream text;
-        text << sounds.rdbuf();
-        np::Audio::Of(runtime).LoadSounds(text.str(), root + "/sounds.json");
-    }
+    const std::string sounds = root + "/sounds.json";
+    if (::access(sounds.c_str(), F_OK) == 0)
+        np::Audio::Of(runtime).LoadSounds(np::ReadRegularFile(sounds, np::AssetLibrary::MAX_FILE_BYTES), sounds);
     assets = std::make_unique<np::AssetLibrary>(registry, root);
     assets->SetSpriteCheck(
         [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });

@@ -1,12 +1,12 @@
 #include "game/services/Analytics.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 #include <nlohmann/json.hpp>
 
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 namespace game {
@@ -79,10 +79,8 @@ void FileAnalytics::Append(const ProgressionEvent& event) {
     if (folder_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    std::ofstream out(FilePath(), std::ios::app);
-    out << ProgressionEventJson(event) << '\n';
-    out.flush();
-    if (!out && !writeWarned_) {
+    // Appended only to a regular file: opening a FIFO there would wait for a reader for ever.
+    if (!np::AppendToRegularFile(FilePath().string(), ProgressionEventJson(event) + '\n') && !writeWarned_) {
         writeWarned_ = true; // once: a full disk should not flood the log with one line per level
         np::Log::Warning("analytics: cannot write " + FilePath().string() +
                          "; progression events are kept for this run only");

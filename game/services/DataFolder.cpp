@@ -1,5 +1,6 @@
 #include "game/services/DataFolder.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <cstdint>
@@ -57,9 +58,17 @@ std::string LoadOrMakeDeviceId(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / DEVICE_ID_FILE;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file);
+        // Something that is not a file there (a FIFO would block the read) is left as it is.
+        if (std::string problem = np::RegularFileProblem(file.string()); !problem.empty()) {
+            np::Log::Warning("device id: " + file.string() + " " + problem + "; using an id for this run only");
+            return MakeDeviceId();
+        }
         std::string stored;
-        std::getline(in, stored);
+        try {
+            stored = np::ReadRegularFile(file.string(), 4096);
+        } catch (const np::FileError&) {
+        }
+        stored = stored.substr(0, stored.find('\n'));
         while (!stored.empty() && (stored.back() == '\r' || stored.back() == ' ')) stored.pop_back();
         if (IsDeviceId(stored)) return stored;
         np::Log::Warning("device id: " + file.string() + " does not hold an id; making a new one");

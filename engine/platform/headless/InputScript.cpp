@@ -1,13 +1,12 @@
 #include "engine/platform/headless/InputScript.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace np {
@@ -172,11 +171,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
 }
 
 InputScript InputScript::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    return Parse(ReadRegularFile(path, MAX_FILE_BYTES), path);
 }
 
 void ApplyScreen(const InputScript& script, Input& input) {

@@ -48,7 +48,9 @@ struct InputScript {
 
     // Reads a script; throws std::runtime_error naming the file, the event and the field on bad input.
     static InputScript Parse(const std::string& text, const std::string& fileName);
+    // Reads a regular file of at most MAX_FILE_BYTES; throws std::runtime_error naming it.
     static InputScript Load(const std::string& path);
+    static constexpr size_t MAX_FILE_BYTES = size_t(64) << 20;
 };
 
 // Projects a board point (x, z) to the screen; empty when there is no camera to do it.
