@@ -1,11 +1,13 @@
 #include "engine/render/cairo/CairoCanvas.h"
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprites.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace np {
@@ -58,6 +60,11 @@ bool CairoCanvas::WritePng(const std::string& path) {
 
 Image CairoCanvas::LoadPng(const std::string& path) {
     Image image;
+    // The library opens the file itself: a FIFO there would block it.
+    if (std::string problem = RegularFileProblem(path); !problem.empty()) {
+        Log::Error("Cannot read the picture \"" + path + "\": " + problem);
+        return image;
+    }
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         Log::Error("Cannot read the picture \"" + path +
@@ -126,7 +133,7 @@ CairoCanvas::Shape& CairoCanvas::Begin(Shape::Kind kind, Color color) {
 
 void CairoCanvas::Font(cairo_t* cr, const TextStyle& style) {
     cairo_set_font_face(cr, faces_[style.bold ? 1 : 0]);
-    cairo_set_font_size(cr, std::max(style.size, 1.0f));
+    cairo_set_font_size(cr, std::clamp(style.size, 1.0f, MAX_TEXT_SIZE));
 }
 
 const CairoCanvas::TextExtents& CairoCanvas::Extents(std::string_view text, const TextStyle& style) {
@@ -334,28 +341,106 @@ void CairoCanvas::StrokePolyline(const std::vector<Vec2>& points, float width, C
     Paint(s);
 }
 
+// Cairo spends time on an arc in proportion to its radius (a radius of 1e20 takes seconds, one of 1e38
+// minutes), and its fixed-point coordinates end near 2^23 pixels. Geometry far larger than any canvas
+// (a designer's size of 3e38, a camera's projection near its plane) is brought within REACH of it:
+// what shows on the canvas stays the same to well under a pixel.
+namespace {
+constexpr double REACH = double(1 << 20);
+
+struct Circle {
+    double x, y, r; // device pixels, y down
+};
+
+enum class Cover { Nothing, Everything, Part };
+
+// How a disc lies over the canvas w x h.
+Cover DiscOver(const Circle& c, double w, double h) {
+    const double nx = std::clamp(c.x, 0.0, w) - c.x, ny = std::clamp(c.y, 0.0, h) - c.y;
+    const double fx = std::max(std::fabs(c.x), std::fabs(c.x - w));
+    const double fy = std::max(std::fabs(c.y), std::fabs(c.y - h));
+    if (c.r * c.r <= nx * nx + ny * ny) return Cover::Nothing;
+    if (c.r * c.r >= fx * fx + fy * fy) return Cover::Everything;
+    return Cover::Part;
+}
+
+// A circle of radius REACH whose edge passes where the given circle's edge crosses the line from its
+// centre to the canvas's centre.
+Circle CircleWithinReach(const Circle& c, double w, double h) {
+    if (c.r <= REACH) return c;
+    double dx = w / 2 - c.x, dy = h / 2 - c.y;
+    const double d = std::hypot(dx, dy);
+    if (d > 0) {
+        dx /= d;
+        dy /= d;
+    } else {
+        dx = 1;
+        dy = 0;
+    }
+    const double ex = c.x + dx * c.r, ey = c.y + dy * c.r;
+    return {ex - dx * REACH, ey - dy * REACH, REACH};
+}
+} // namespace
+
+// A box cut to the canvas and a margin wider than its corners and its line, so that the cut edges
+// and their corners lie out of sight; false when nothing of it comes near the canvas. Edges are
+// taken in the canvas's own y-up pixels, before a sum of a huge and a small number loses the small.
+bool CairoCanvas::WithinReach(Rect& r, float& radius, float lineWidth) const {
+    const double x0 = r.x, y0 = r.y, x1 = double(r.x) + double(r.width), y1 = double(r.y) + double(r.height);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const double rad = std::clamp(double(radius), 0.0, std::min({(x1 - x0) / 2, (y1 - y0) / 2, REACH}));
+    const double margin = rad + double(lineWidth) + 16;
+    const double left = std::max(x0, -margin), right = std::min(x1, width_ + margin);
+    const double low = std::max(y0, -margin), high = std::min(y1, height_ + margin);
+    if (right <= left || high <= low) return false;
+    r = {float(left), float(low), float(right - left), float(high - low)};
+    radius = float(std::min({rad, (right - left) / 2, (high - low) / 2}));
+    return true;
+}
+
 void CairoCanvas::FillCircle(Vec2 center, float radius, Color color) {
-    if (!(radius > 0)) return;
+    if (!(radius > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+    Circle c{center.x, FlipY(center.y), std::min(double(radius), double(FLT_MAX))};
+    if (c.r > REACH) {
+        const Cover cover = DiscOver(c, width_, height_);
+        if (cover == Cover::Nothing) return;
+        if (cover == Cover::Everything) return FillRoundedRect({0, 0, float(width_), float(height_)}, 0, color);
+        c = CircleWithinReach(c, width_, height_);
+    }
     Shape& s = Begin(Shape::Kind::Disc, color);
-    s.xy = {center.x, FlipY(center.y)};
-    s.radius = radius;
+    s.xy = {c.x, c.y};
+    s.radius = c.r;
+    radius = float(c.r);
     s.x0 = s.xy[0] - radius, s.x1 = s.xy[0] + radius, s.y0 = s.xy[1] - radius, s.y1 = s.xy[1] + radius;
     Paint(s);
 }
 
 void CairoCanvas::StrokeCircle(Vec2 center, float radius, float width, Color color) {
-    if (!(radius > 0) || !(width > 0)) return;
+    if (!(radius > 0) || !(width > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+    Circle c{center.x, FlipY(center.y), double(radius)};
+    width = std::min(width, float(REACH));
+    if (c.r > REACH) {
+        // The ring between its inner and outer edge: nothing shows when the canvas lies wholly
+        // outside it or wholly in its hole.
+        const Cover outer = DiscOver({c.x, c.y, c.r + width / 2.0}, width_, height_);
+        const Cover inner = DiscOver({c.x, c.y, c.r - width / 2.0}, width_, height_);
+        if (outer == Cover::Nothing || inner == Cover::Everything) return;
+        c = CircleWithinReach(c, width_, height_);
+        radius = float(c.r);
+    }
     Shape& s = Begin(Shape::Kind::Circle, color);
-    s.xy = {center.x, FlipY(center.y)};
-    s.radius = radius;
+    s.xy = {c.x, c.y};
+    s.radius = c.r;
     s.lineWidth = width;
     double reach = double(radius) + width / 2.0;
     s.x0 = s.xy[0] - reach, s.x1 = s.xy[0] + reach, s.y0 = s.xy[1] - reach, s.y1 = s.xy[1] + reach;
     Paint(s);
 }
 
-void CairoCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
-    if (!(rect.width > 0) || !(rect.height > 0)) return;
+void CairoCanvas::FillRoundedRect(const Rect& box, float radius, Color color) {
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    Rect rect = box;
+    if (!WithinReach(rect, radius, 0)) return;
     Shape& s = Begin(Shape::Kind::FillRoundedRect, color);
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
     s.width = rect.width, s.height = rect.height, s.radius = radius;
@@ -365,6 +450,7 @@ void CairoCanvas::FillRoundedRect(const Rect& rect, float radius, Color color) {
 
 void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
     if (!(rect.width > 0) || !(rect.height > 0)) return;
+    radius = std::min(radius, float(REACH)); // not cut: the shade spans the whole box
     Shape& s = Begin(Shape::Kind::FillGradient, bottom);
     s.top = top;
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
@@ -373,8 +459,11 @@ void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Col
     Paint(s);
 }
 
-void CairoCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width, Color color) {
-    if (!(rect.width > 0) || !(rect.height > 0) || !(width > 0)) return;
+void CairoCanvas::StrokeRoundedRect(const Rect& box, float radius, float width, Color color) {
+    if (!(box.width > 0) || !(box.height > 0) || !(width > 0)) return;
+    width = std::min(width, float(REACH));
+    Rect rect = box;
+    if (!WithinReach(rect, radius, width)) return;
     Shape& s = Begin(Shape::Kind::StrokeRoundedRect, color);
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
     s.width = rect.width, s.height = rect.height, s.radius = radius;
@@ -385,12 +474,18 @@ void CairoCanvas::StrokeRoundedRect(const Rect& rect, float radius, float width,
 }
 
 Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+    // Measured at a size the library handles and scaled: extents grow in proportion to the size.
+    const float size = std::isfinite(style.size) ? std::max(style.size, 1.0f) : MAX_TEXT_SIZE;
     const TextExtents& e = Extents(text, style);
-    return {float(e.advance), float(e.height)};
+    const float scale = size > MAX_TEXT_SIZE ? size / MAX_TEXT_SIZE : 1.0f;
+    return {float(e.advance) * scale, float(e.height) * scale};
 }
 
 void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
     if (text.empty()) return;
+    // Letters larger than twice the largest canvas (a label seen through a camera that magnifies
+    // without bound) would show only a part of one stroke, and the library leaks on such sizes.
+    if (!(style.size <= MAX_TEXT_SIZE)) return;
     const TextExtents e = Extents(text, style);
     double x = anchor.x;
     if (style.align == TextAlign::Center) x -= e.advance / 2;

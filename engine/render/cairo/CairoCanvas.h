@@ -39,6 +39,8 @@ class CairoCanvas final : public Canvas {
     // rasterised where it is drawn (how tests get a reference picture to hold the cached one against).
     const RasterCache& Pictures() const { return pictures_; }
     void KeepPictures(bool keep);
+    // Text larger than this, in pixels, is not drawn (and measured at this size, then scaled).
+    static constexpr float MAX_TEXT_SIZE = 16384;
 
     Vec2 Size() const override { return {float(width_), float(height_)}; }
     void Clear(Color color) override;
@@ -89,6 +91,7 @@ class CairoCanvas final : public Canvas {
     void PaintOn(cairo_t* cr, const Shape& shape, double ox, double oy);
     void KeyOf(const Shape& shape, int ox, int oy, int w, int h);
     void Font(cairo_t* cr, const TextStyle& style);
+    bool WithinReach(Rect& rect, float& radius, float lineWidth) const;
     struct TextExtents {
         double left, top, width, height, advance; // ink box from the origin (y down), and the advance
     };
