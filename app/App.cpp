@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace app {
 
@@ -51,6 +52,30 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
     return ParseInt(text.substr(0, x), 16, 8192, w) && ParseInt(text.substr(x + 1), 16, 8192, h);
+}
+
+// Two flags naming one file would have one overwrite the other: the state dump over the store, the
+// store moving a script aside as a damaged database.
+std::string SharedFileProblem(const Options& o) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--prefs", &o.prefs},
+        {"--input", &o.input},
+        {"--screenshot", &o.screenshot},
+        {"--state", &o.state},
+        {"--audio-out", &o.audioOut}};
+    std::vector<std::pair<const char*, fs::path>> named;
+    for (const auto& [flag, path] : files) {
+        if (path->empty()) continue;
+        std::error_code error;
+        fs::path resolved = fs::weakly_canonical(fs::absolute(*path, error), error);
+        if (error) resolved = fs::path(*path).lexically_normal();
+        for (const auto& [other, seen] : named)
+            if (seen == resolved)
+                return std::string(other) + " and " + flag + " name the same file \"" + *path + "\"";
+        named.emplace_back(flag, resolved);
+    }
+    return {};
 }
 
 // Board points of an input script go through the main camera of the frame they are played in.
@@ -109,7 +134,11 @@ Options ParseArguments(const std::vector<std::string>& args) {
             return &args[++i];
         };
         auto text = [&](std::string& into) {
-            if (const std::string* v = value()) into = *v;
+            const std::string* v = value();
+            if (!v) return;
+            // An empty path would mean the default place (for --prefs, the player's own store).
+            if (v->empty()) o.error = a + " needs a file path, not an empty text";
+            into = *v;
         };
         if (a == "--headless") {
             o.headless = true;
@@ -147,6 +176,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
     }
     if (o.error.empty() && !o.headless && (!o.screenshot.empty() || !o.state.empty() || !o.audioOut.empty()))
         o.error = "--screenshot, --state and --audio-out need --headless";
+    if (o.error.empty()) o.error = SharedFileProblem(o);
     return o;
 }
 
