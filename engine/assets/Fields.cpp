@@ -125,7 +125,16 @@ bool ReadColor(const Json& j, Color& out, ReadContext& ctx) {
 }
 
 bool ReadEnum(const std::type_info& type, const Json& j, int32_t& out, ReadContext& ctx) {
-    if (j.is_number_integer()) return ReadInt32(j, out, ctx);
+    if (j.is_number_integer()) {
+        int32_t v = 0;
+        if (!ReadInt32(j, v, ctx)) return false;
+        // A number that names no value would reach code that indexes tables by it.
+        if (ctx.registry && !ctx.registry->EnumHasValue(type, v))
+            return ctx.Fail("the number " + std::to_string(v) + " is not a value of this enumeration (" +
+                            ctx.registry->EnumNames(type) + ")");
+        out = v;
+        return true;
+    }
     if (j.is_string()) {
         const std::string name = j.get<std::string>();
         if (ctx.registry && ctx.registry->EnumValue(type, name, out)) return true;

@@ -53,6 +53,14 @@ bool ComponentRegistry::EnumValue(const std::type_info& type, std::string_view n
     return false;
 }
 
+bool ComponentRegistry::EnumHasValue(const std::type_info& type, int32_t value) const {
+    auto it = enums_.find(std::type_index(type));
+    if (it == enums_.end()) return true;
+    for (const auto& entry : it->second)
+        if (entry.second == value) return true;
+    return false;
+}
+
 std::string ComponentRegistry::EnumNames(const std::type_info& type) const {
     auto it = enums_.find(std::type_index(type));
     if (it == enums_.end()) return {};

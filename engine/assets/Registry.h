@@ -162,6 +162,8 @@ class ComponentRegistry {
     // The enumerator of this name; false when there is none (or the enumeration is not registered).
     bool EnumValue(const std::type_info& type, std::string_view name, int32_t& out) const;
     std::string EnumNames(const std::type_info& type) const; // for messages: "A, B, C"
+    // Whether a number is one of the enumeration's values (true for an enumeration not registered).
+    bool EnumHasValue(const std::type_info& type, int32_t value) const;
     // Whether every component of `type` is accepted by isA (types are probed once, then remembered).
     bool TypeIsA(const ComponentType& type, bool (*isA)(const np::Component&)) const;
 

@@ -200,6 +200,8 @@ const Refusal REFUSALS[] = {
      "test.json: object \"a\", field \"transform.position[1]\": expected a number, got \"up\""},
     {"enumeration", R"({"objects": [{"id": "a", "components": [{"type": "Pad", "color": "PURPLE"}]}]})",
      "field \"color\": unknown value \"PURPLE\" (one of YELLOW, RED, BLUE)"},
+    {"enumeration number", R"({"objects": [{"id": "a", "components": [{"type": "Pad", "color": 3}]}]})",
+     "field \"color\": the number 3 is not a value of this enumeration (YELLOW, RED, BLUE)"},
     {"missing id",
      R"({"objects": [{"id": "a", "components": [{"type": "Pad", "target": {"ref": "ghost"}}]}]})",
      "object \"a\", component Pad, field \"target\": no object with id \"ghost\" in this file"},

@@ -22,7 +22,7 @@ struct UIPanelsTest : FlowFixture {
         g_wins = 0;
     }
     // One level scene: every panel of the UIManager, with `fields` added to its component.
-    void Load(const std::string& fields) {
+    void Load(const std::string& fields, bool refused = false) {
         AddScene("Level", R"(
         {"id": "start", "name": "Start"}, {"id": "game", "name": "Game"},
         {"id": "tutorial", "name": "Tutorial", "active": false, "children": [
@@ -53,6 +53,7 @@ struct UIPanelsTest : FlowFixture {
         rt.LoadScene(int(scenes.size()) - 1);
         Step();
         ui = rt.FindComponent<UIManager>();
+        if (refused) return;
         ASSERT_NE(ui, nullptr) << FirstProblem();
         EventManager::SetWin.Attach(&CountWin);
     }
@@ -262,9 +263,13 @@ TEST_F(UIPanelsTest, TheDesignerArrangementRunsInDesignerModeOnly) {
     }
 }
 
-TEST_F(UIPanelsTest, AnUnknownBarTypeIsRefusedByTheDesignerArrangement) {
+// A number that names no bar type is refused with the scene that holds it, before the designer
+// arrangement could meet it.
+TEST_F(UIPanelsTest, AnUnknownBarTypeIsRefusedNamingTheField) {
     rt.designerMode = true;
-    Load(R"(, "isShowProgress": true, "progressPanel": {"progressBarType": 7})");
-    EXPECT_TRUE(np::Log::Contains("field \"progressPanel.progressBarType\": 7 is out of range"))
+    Load(R"(, "isShowProgress": true, "progressPanel": {"progressBarType": 7})", true);
+    EXPECT_EQ(ui, nullptr);
+    EXPECT_TRUE(np::Log::Contains("field \"progressPanel.progressBarType\": the number 7 is not a value of this "
+                                  "enumeration (LevelToLevel, OnlyFillBar)"))
         << FirstProblem();
 }
