@@ -40,6 +40,17 @@ float Number(const json& j, const char* field, const std::string& file, const st
     return f;
 }
 
+// A member the script does not know is a mistake (a misspelt "frame", a "wrld"), refused as the
+// unknown members of the top level are.
+void OnlyMembers(const json& j, std::initializer_list<const char*> known, const std::string& file,
+                 const std::string& where) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool found = false;
+        for (const char* k : known) found = found || it.key() == k;
+        if (!found) Fail(file, where, "unknown member \"" + it.key() + "\"");
+    }
+}
+
 ScriptPosition Position(const json& j, const std::string& file, const std::string& where) {
     ScriptPosition p;
     if (j.contains("world")) {
@@ -121,12 +132,15 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             if (!p.is_string() || (p != "down" && p != "move" && p != "up"))
                 Fail(file, where, "\"pointer\" must be \"down\", \"move\" or \"up\"");
             ev.pointer = p.get<std::string>();
+            OnlyMembers(e, {"frame", "pointer", "x", "y", "world"}, file, where);
             ev.position = Position(e, file, where);
         } else if (e.contains("touch")) {
             ev.kind = ScriptEvent::Kind::Touch;
             const json& t = e["touch"];
             if (!t.is_object())
                 Fail(file, where, "\"touch\" must be an object with id, phase and a position");
+            OnlyMembers(e, {"frame", "touch"}, file, where);
+            OnlyMembers(t, {"id", "phase", "x", "y", "world"}, file, where + ", touch");
             if (!t.contains("id") || !t["id"].is_number_integer() || t["id"].get<long long>() < 0 ||
                 t["id"].get<long long>() > 1000000)
                 Fail(file, where, "touch \"id\" must be a whole number from 0 to 1000000");
@@ -161,6 +175,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
                 Fail(file, where, "\"key\" must name a key (Left, Right, Up, Down, A, D, W, S, Space, ...)");
             if (!e.contains("down") || !e["down"].is_boolean())
                 Fail(file, where, "\"down\" must be true or false");
+            OnlyMembers(e, {"frame", "key", "down"}, file, where);
             ev.down = e["down"].get<bool>();
         }
         s.events.push_back(ev);

@@ -38,6 +38,13 @@ TEST(InputScript, RefusesBadScriptsNamingTheEventAndField) {
         {R"({"events": [{"frame": 1, "pointer": "down", "x": 1e300, "y": 0}]})", "\"x\" must be a number"},
         {R"({"events": [{"frame": 1, "pointer": "down", "world": [6666e666, 0]}]})", "not valid JSON"},
         {R"({"events": [{"frame": 1, "touch": {"id": -1, "phase": "began", "x": 0, "y": 0}}]})", "\"id\""},
+        {R"({"events": [{"frame": 1, "pointer": "down", "wrld": [0, 0], "x": 0, "y": 0}]})",
+         "event 0: unknown member \"wrld\""},
+        {R"({"events": [{"frame": 1, "key": "Left", "down": true, "up": false}]})", "event 0: unknown member \"up\""},
+        {R"({"events": [{"frame": 1, "touch": {"id": 0, "phase": "began", "x": 0, "y": 0}, "x": 1}]})",
+         "event 0: unknown member \"x\""},
+        {R"({"events": [{"frame": 1, "touch": {"id": 0, "phase": "began", "x": 0, "y": 0, "pressure": 1}}]})",
+         "event 0, touch: unknown member \"pressure\""},
     };
     for (const Case& c : cases) {
         try {
