@@ -70,6 +70,23 @@ TEST(CairoCanvas, ShapesFarLargerThanTheCanvasDrawWhatShows) {
     EXPECT_TRUE(Near(c.PixelAt(50, 25), red)) << "the ring's line passes through the middle";
 }
 
+// A label seen through a camera that magnifies without bound (an orthographic size of 0) has letters
+// of millions of pixels, on which the library leaks: it is not drawn, and still measures in proportion.
+TEST(CairoCanvas, TextFarLargerThanTheCanvasIsMeasuredButNotDrawn) {
+    CairoCanvas c(100, 50);
+    c.Clear(Color::White());
+    TextStyle huge;
+    huge.size = 2.4e6f;
+    huge.color = {1, 0, 0, 1};
+    c.DrawText("x5", {50, 25}, huge);
+    for (int x = 0; x < 100; x += 10) EXPECT_TRUE(Near(c.PixelAt(x, 25), Color::White())) << x;
+    TextStyle large;
+    large.size = 16384;
+    const float width = c.MeasureText("x5", large).x;
+    ASSERT_GT(width, 0);
+    EXPECT_NEAR(c.MeasureText("x5", huge).x / width, huge.size / large.size, 0.01f);
+}
+
 TEST(CairoCanvas, AlphaStackMultiplies) {
     CairoCanvas c(10, 10);
     c.Clear(Color::White());
