@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace np {
 
@@ -52,11 +53,16 @@ void Input::ReadInput() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0);
     }
+    // By finger id: a frame may bring as many fingers as a script or a device cares to send.
+    std::unordered_map<int, size_t> byFinger;
+    byFinger.reserve(touches_.size() + touchChanges_.size());
+    for (size_t i = 0; i < touches_.size(); ++i) byFinger.emplace(touches_[i].fingerId, i);
     for (const TouchChange& ch : touchChanges_) {
-        auto it = std::find_if(touches_.begin(), touches_.end(),
-                               [&](const Touch& t) { return t.fingerId == ch.fingerId; });
+        const auto found = byFinger.find(ch.fingerId);
+        Touch* it = found == byFinger.end() ? nullptr : &touches_[found->second];
         if (ch.phase == TouchPhase::Began) {
-            if (it == touches_.end()) {
+            if (!it) {
+                byFinger.emplace(ch.fingerId, touches_.size());
                 touches_.push_back({ch.fingerId, TouchPhase::Began, ch.position, Vec2(0)});
             } else {
                 it->phase = TouchPhase::Began;
@@ -64,7 +70,7 @@ void Input::ReadInput() {
             }
             continue;
         }
-        if (it == touches_.end()) continue; // an event for a finger that never went down
+        if (!it) continue; // an event for a finger that never went down
         it->deltaPosition += ch.position - it->position;
         it->position = ch.position;
         if (ch.phase == TouchPhase::Moved) {

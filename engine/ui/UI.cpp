@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace np {
 
@@ -333,8 +334,8 @@ Button* UISystem::ButtonAt(Vec2 point) const {
 
 bool UISystem::IsPressed(const Button& button) const {
     if (pointerDown_ && pointerPress_.Get() == &button) return true;
-    for (const FingerPress& f : fingerPresses_)
-        if (f.button.Get() == &button) return true;
+    for (const auto& [finger, pressed] : fingerPresses_)
+        if (pressed.Get() == &button) return true;
     return false;
 }
 
@@ -367,22 +368,19 @@ void UISystem::PointerEvents() {
     // Copied: a click may feed the input (a test, a script), and the list must not move under us.
     const std::vector<Touch> touches = input->Touches();
 
-    // A finger the input no longer lists ended without us seeing it: its press is void.
-    fingerPresses_.erase(std::remove_if(fingerPresses_.begin(), fingerPresses_.end(),
-                                        [&](const FingerPress& f) {
-                                            return std::none_of(
-                                                touches.begin(), touches.end(),
-                                                [&](const Touch& t) { return t.fingerId == f.fingerId; });
-                                        }),
-                         fingerPresses_.end());
+    // A finger the input no longer lists ended without us seeing it: its press is void. (By finger
+    // id throughout: a frame may bring any number of fingers.)
+    std::unordered_set<int> listed;
+    listed.reserve(touches.size());
+    for (const Touch& t : touches) listed.insert(t.fingerId);
+    for (auto it = fingerPresses_.begin(); it != fingerPresses_.end();)
+        it = listed.count(it->first) ? std::next(it) : fingerPresses_.erase(it);
     auto take = [&](int fingerId, Handle<Button>& out) {
-        for (size_t i = 0; i < fingerPresses_.size(); ++i) {
-            if (fingerPresses_[i].fingerId != fingerId) continue;
-            out = fingerPresses_[i].button;
-            fingerPresses_.erase(fingerPresses_.begin() + long(i));
-            return true;
-        }
-        return false;
+        const auto it = fingerPresses_.find(fingerId);
+        if (it == fingerPresses_.end()) return false;
+        out = it->second;
+        fingerPresses_.erase(it);
+        return true;
     };
 
     for (const Touch& t : touches) {
@@ -390,7 +388,7 @@ void UISystem::PointerEvents() {
         switch (t.phase) {
         case TouchPhase::Began:
             take(t.fingerId, pressed);
-            fingerPresses_.push_back({t.fingerId, ButtonAt(t.position)});
+            fingerPresses_[t.fingerId] = ButtonAt(t.position);
             break;
         case TouchPhase::Ended:
             // Not seen going down: it went down and up within this frame, a tap where it lifted.

@@ -56,6 +56,7 @@
 #include "engine/ui/UIGraphic.h"
 
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,11 +102,6 @@ class UISystem : public FrameSystem {
     void Render() override;
 
   private:
-    struct FingerPress {
-        int fingerId;
-        Handle<Button> button;
-    };
-
     Input* GetInput() const;
     void InstallHitTest();
     Vec2 ScreenSize() const;
@@ -125,7 +121,7 @@ class UISystem : public FrameSystem {
     Input* hitTestInstalledOn_ = nullptr;
     Handle<Button> pointerPress_;
     bool pointerDown_ = false;
-    std::vector<FingerPress> fingerPresses_;
+    std::unordered_map<int, Handle<Button>> fingerPresses_; // by finger id
     std::vector<std::pair<int, ClickListener>> clickListeners_;
     int nextClickListener_ = 1;
 };

@@ -69,6 +69,35 @@ TEST(Input, TouchesMoveThroughTheirPhases) {
     EXPECT_EQ(in.GetTouch(0), nullptr);
 }
 
+// Fingers are found by id, however many arrive in one frame (a script may send a hundred thousand):
+// each keeps its own place, phase and movement.
+TEST(Input, ManyFingersInOneFrameEachKeepTheirOwnState) {
+    Runtime rt;
+    Input& in = rt.AddSystem<Input>();
+    const int fingers = 20000;
+    for (int id = 0; id < fingers; ++id) in.TouchEvent(id * 7, TouchPhase::Began, {float(id), 0});
+    rt.Step(1 / 60.f);
+    ASSERT_EQ(in.TouchCount(), fingers);
+    for (int id = fingers - 1; id >= 0; id -= 2) in.TouchEvent(id * 7, TouchPhase::Moved, {float(id), 5});
+    in.TouchEvent(7, TouchPhase::Ended, {1, 0});
+    in.TouchEvent(7, TouchPhase::Began, {1, 9}); // the same finger down again within the frame
+    rt.Step(1 / 60.f);
+    ASSERT_EQ(in.TouchCount(), fingers);
+    for (int i = 0; i < fingers; ++i) {
+        const Touch& t = *in.GetTouch(i);
+        ASSERT_EQ(t.fingerId, i * 7);
+        if (i == 1) {
+            EXPECT_EQ(t.phase, TouchPhase::Began);
+            EXPECT_EQ(t.position, Vec2(1, 9));
+        } else if (i % 2 == 1) {
+            EXPECT_EQ(t.phase, TouchPhase::Moved) << i;
+            EXPECT_EQ(t.deltaPosition, Vec2(0, 5)) << i;
+        } else {
+            EXPECT_EQ(t.phase, TouchPhase::Stationary) << i;
+        }
+    }
+}
+
 TEST(Input, AxesAreRawAndCancelOut) {
     Runtime rt;
     Input& in = rt.AddSystem<Input>();

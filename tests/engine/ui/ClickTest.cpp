@@ -183,6 +183,23 @@ TEST_F(UIClicks, FingersClickEachOnTheirOwnAndATapWithinOneFrameCounts) {
     EXPECT_EQ(clicks, 2) << "a cancelled touch is no click";
 }
 
+// Presses are kept by finger: among twenty thousand fingers that come and go in the same frames,
+// the one that pressed and lifted on the button clicks it, once.
+TEST_F(UIClicks, OneFingerAmongThousandsClicksOnce) {
+    MakeButton();
+    const int fingers = 20000;
+    for (int id = 0; id < fingers; ++id) Finger(id, TouchPhase::Began, id == 4321 ? ON : OFF);
+    rt.Step(FRAME);
+    for (int id = 0; id < fingers; id += 2) Finger(id, TouchPhase::Ended, ON); // lifted on it, not pressed on it
+    rt.Step(FRAME);
+    EXPECT_EQ(clicks, 0);
+    for (int id = 1; id < fingers; id += 2) Finger(id, TouchPhase::Ended, ON);
+    rt.Step(FRAME);
+    EXPECT_EQ(clicks, 1);
+    rt.Step(FRAME);
+    EXPECT_EQ(input.TouchCount(), 0);
+}
+
 TEST_F(UIClicks, ThePointerDoesNotPressOnTouchPlatformsOrWhileFingersAreDown) {
     MakeButton();
     input.SetTouchPlatform(true);
