@@ -1,5 +1,7 @@
 #include "engine/storage/PreferenceStore.h"
 
+#include "engine/assets/Json.h"
+
 namespace np {
 
 namespace {
@@ -80,6 +82,57 @@ void PreferenceStore::DeleteAll() {
 
 void PreferenceStore::Save() {
     Flush();
+}
+
+void PreferenceStore::BeginBatch() {
+    if (batchDepth_++ == 0) BatchBegan();
+}
+
+void PreferenceStore::EndBatch() {
+    if (batchDepth_ == 0) return; // an end without a beginning: nothing is open
+    if (--batchDepth_ == 0) BatchEnded();
+}
+
+void PreferenceStore::KeepAside(std::string_view name, std::string_view text) {
+    auto it = kept_.find(name);
+    if (it == kept_.end()) it = kept_.emplace(std::string(name), std::string()).first;
+    it->second = std::string(text);
+    Kept(it->first, it->second);
+}
+
+std::string PreferenceStore::KeptAside(std::string_view name) const {
+    auto it = kept_.find(name);
+    return it == kept_.end() ? std::string() : it->second;
+}
+
+std::string PreferenceStore::ValueText(const PrefValue& value) {
+    switch (value.kind) {
+    case PrefValue::Kind::Int:
+        return std::to_string(value.i);
+    case PrefValue::Kind::Float:
+        return FormatFloat(value.f);
+    case PrefValue::Kind::String:
+        break;
+    }
+    return value.s;
+}
+
+std::string PreferenceStore::KeepUnreadable(std::string_view key, std::string_view text) {
+    const std::string base = "unreadable " + std::string(key);
+    for (int n = 1;; ++n) {
+        const std::string name = n == 1 ? base : base + " (" + std::to_string(n) + ")";
+        auto it = kept_.find(name);
+        if (it != kept_.end() && it->second != text) continue;
+        if (it == kept_.end()) KeepAside(name, text);
+        return name;
+    }
+}
+
+std::vector<std::string> PreferenceStore::KeptNames() const {
+    std::vector<std::string> names;
+    names.reserve(kept_.size());
+    for (const auto& [name, text] : kept_) names.push_back(name);
+    return names;
 }
 
 std::vector<std::string> PreferenceStore::Keys() const {

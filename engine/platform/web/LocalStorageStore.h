@@ -3,9 +3,17 @@
 // write is handed to local storage before the call returns, so closing the tab right after loses
 // nothing.
 //
-// An item is "numpaths:" + key, its value the kind and the value: "i:42", "f:0.5", "s:text". An item
-// that cannot be read as one of these is reported and copied under "numpaths-unreadable:" + key
-// before anything could overwrite it, so nothing the player had is lost.
+// An item is "numpaths:" + key, its value the kind and the value: "i:42", "f:0.5", "s:text". Texts
+// kept aside are items "numpaths-kept:" + name. An item that cannot be read as a value is reported
+// and kept aside (as "unreadable KEY") before anything could overwrite it, so nothing the player had
+// is lost. Keys and values travel between the game and the page with their lengths, so a NUL inside
+// one is a character like any other.
+//
+// A batch of writes is one: it is first written whole as the item "numpaths-batch", then applied, then
+// that item is removed. A page closed in between finds the item at its next start and applies it then.
+//
+// One tab at a time plays: the page takes the browser's lock "numpaths-store" before the game starts
+// (web/numpaths-page.js), and a second tab waits, saying so, until the first is closed.
 #include "engine/storage/PreferenceStore.h"
 
 namespace np {
@@ -13,7 +21,8 @@ namespace np {
 class LocalStorageStore final : public PreferenceStore {
   public:
     static constexpr const char* PREFIX = "numpaths:";
-    static constexpr const char* UNREADABLE_PREFIX = "numpaths-unreadable:";
+    static constexpr const char* KEPT_PREFIX = "numpaths-kept:";
+    static constexpr const char* BATCH_ITEM = "numpaths-batch";
 
     // Reads every item of ours. Without local storage (a private window may refuse it) the values stay
     // in memory for this visit, with the reason logged.
@@ -28,6 +37,9 @@ class LocalStorageStore final : public PreferenceStore {
     void Stored(const std::string& key, const PrefValue& value) override;
     void Deleted(const std::string& key) override;
     void DeletedAll() override;
+    void Kept(const std::string& name, const std::string& text) override;
+    void BatchBegan() override;
+    void BatchEnded() override;
 
   private:
     bool available_ = false;

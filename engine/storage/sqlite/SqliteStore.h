@@ -1,9 +1,21 @@
 #pragma once
-// The desktop preference store: one SQLite file. Every write is its own transaction with synchronous
-// FULL, so it is on disk when the call returns. A file that cannot be read (damaged, or not a database)
-// is renamed aside, never deleted, with an error in the log, and the store starts empty in a new file.
+// The desktop preference store: one SQLite file. Every write outside a batch is its own transaction,
+// and a batch is one, with synchronous FULL, so it is on disk when the call returns. A file that cannot
+// be read (damaged, or not a database) is renamed aside, never deleted, with an error in the log, and
+// the store starts empty in a new file.
+//
+// The file is the game's own: it carries the game's SQLite application id, and a database of another
+// program (another id, or tables of its own) is refused untouched. One game at a time: the store holds
+// an exclusive lock on PATH.lock while it is open, and a second store on the same file is refused
+// (the lock goes with the process, so a killed game leaves none behind). A refused store keeps its
+// values in memory and says why in Refusal().
+//
+// Rows that cannot be read (no key, an unknown kind, a value of the wrong type or out of range) are
+// kept aside with the store's texts (table "kept") and removed from the preferences, so that nothing
+// the player had is lost and the row is reported once.
 #include "engine/storage/PreferenceStore.h"
 
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -13,6 +25,9 @@ namespace np {
 
 class SqliteStore final : public PreferenceStore {
   public:
+    // 'npat': the application id of the game's store files.
+    static constexpr int32_t APPLICATION_ID = 0x6e706174;
+
     // Opens (or creates, with its folders) the file at `path`.
     explicit SqliteStore(std::string path);
     ~SqliteStore() override;
@@ -32,20 +47,29 @@ class SqliteStore final : public PreferenceStore {
     void Stored(const std::string& key, const PrefValue& value) override;
     void Deleted(const std::string& key) override;
     void DeletedAll() override;
+    void Kept(const std::string& name, const std::string& text) override;
+    void BatchBegan() override;
+    void BatchEnded() override;
 
   private:
-    bool Open(std::string& problem);
+    enum class Outcome { Open, Damaged, Foreign, Failed };
+    Outcome Open(std::string& problem);
+    bool Lock();
     void Close();
     void MoveAside(const std::string& problem);
     void Fail(const char* what, const std::string& key);
+    bool Exec(const char* sql);
+    void Step(sqlite3_stmt* statement, const char* what, const std::string& key);
 
     std::string path_;
     std::string movedAside_;
-    bool damaged_ = false;
+    int lockFd_ = -1;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     sqlite3_stmt* removeAll_ = nullptr;
+    sqlite3_stmt* keep_ = nullptr;
+    bool inTransaction_ = false;
 };
 
 } // namespace np

@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/storage/sqlite/SqliteStore.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -83,6 +85,43 @@ TEST_P(EveryBackend, KeysAndValuesAreDataNeverQueryText) {
     EXPECT_EQ(store->GetInt("other"), 3);
 }
 
+TEST_P(EveryBackend, ABatchNestsAndItsWritesAreReadAtOnce) {
+    auto store = GetParam().open(dir.path);
+    store->SetInt("COIN_COUNT", 3);
+    {
+        PreferenceStore::Batch outer(*store);
+        store->DeleteAll();
+        EXPECT_TRUE(store->InBatch());
+        {
+            PreferenceStore::Batch inner(*store);
+            store->SetInt("FirstLaunch", 1);
+        }
+        EXPECT_TRUE(store->InBatch()) << "the outermost batch ends it";
+        store->SetString("GameData (GameData)", "{}");
+        EXPECT_EQ(store->GetInt("FirstLaunch"), 1) << "reads within a batch see its writes";
+    }
+    EXPECT_FALSE(store->InBatch());
+    store->EndBatch(); // one end too many opens nothing and closes nothing
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"FirstLaunch", "GameData (GameData)"}));
+}
+
+// Texts kept aside are no keys: the state dump and DeleteAll do not see them, and they stay.
+TEST_P(EveryBackend, TextsKeptAsideAreNoKeysAndOutliveTheWipe) {
+    auto store = GetParam().open(dir.path);
+    store->SetInt("FirstLaunch", 1);
+    EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "[1,"), "unreadable GameData (GameData)");
+    EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "[1,"), "unreadable GameData (GameData)") << "kept once";
+    EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "{"), "unreadable GameData (GameData) (2)");
+    store->KeepAside("last whole GameData (GameData)", "{\"a\":1}");
+    store->DeleteAll();
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_EQ(store->KeptNames(), (std::vector<std::string>{"last whole GameData (GameData)",
+                                                            "unreadable GameData (GameData)",
+                                                            "unreadable GameData (GameData) (2)"}));
+    EXPECT_EQ(store->KeptAside("unreadable GameData (GameData)"), "[1,");
+    EXPECT_EQ(store->KeptAside("nothing"), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, EveryBackend,
     ::testing::Values(Backend{"Memory", [](const std::string&) { return std::make_unique<MemoryStore>(); }},
@@ -155,6 +194,155 @@ TEST(SqliteStoreTest, ADamagedDatabaseIsMovedAside) {
     EXPECT_TRUE(FileExists(store.MovedAside()));
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+}
+
+// A batch is one transaction: killed in its middle, the store holds what it held before it.
+TEST(SqliteStoreTest, AKillInsideABatchLeavesNoneOfItAndTextsKeptAsideStay) {
+    TempDir dir;
+    const std::string path = dir.path + "/prefs.sqlite3";
+    {
+        SqliteStore store(path);
+        store.SetInt("FirstLaunch", 1);
+        store.SetInt("COIN_COUNT", 40);
+        store.KeepAside("last whole GameData (GameData)", "{\"fakeLevelIndex\":3}");
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqliteStore store(path);
+        store.BeginBatch();
+        store.DeleteAll();
+        store.SetString("GameData (GameData)", "{}");
+        store.KeepAside("last whole GameData (GameData)", "{}");
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    SqliteStore next(path);
+    EXPECT_EQ(next.Keys(), (std::vector<std::string>{"COIN_COUNT", "FirstLaunch"}));
+    EXPECT_EQ(next.GetInt("COIN_COUNT"), 40);
+    EXPECT_EQ(next.KeptAside("last whole GameData (GameData)"), "{\"fakeLevelIndex\":3}");
+    next.BeginBatch();
+    next.DeleteAll();
+    next.SetInt("FirstLaunch", 1);
+    next.EndBatch();
+    SqliteStore after(path + ""); // a second open of the same file waits for the first to close
+    EXPECT_NE(after.Refusal(), "");
+}
+
+// Rows another writer left that the game cannot read: each is kept aside as it was, taken out of the
+// preferences (so that it is reported once), and the game goes on with the rest.
+TEST(SqliteStoreTest, RowsThatCannotBeReadAreKeptAsideAndTheRestIsRead) {
+    TempDir dir;
+    const std::string path = dir.path + "/prefs.sqlite3";
+    { SqliteStore store(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // The table without its NOT NULLs, as another writer may make it: a primary key of text then
+    // takes NULL too.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TABLE prefs; CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value);"
+                           "INSERT INTO prefs VALUES ('FirstLaunch', 0, 1), (NULL, 0, 5), ('odd', 7, 'x'),"
+                           " ('COIN_COUNT', 0, 'forty'), ('big', 0, 5000000000), ('f', 1, 'half'),"
+                           " ('GameData (GameData)', 2, '{}')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    for (int open = 0; open < 2; ++open) {
+        Log::Clear();
+        SqliteStore store(path);
+        EXPECT_EQ(store.Refusal(), "");
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"FirstLaunch", "GameData (GameData)"}));
+        EXPECT_EQ(store.KeptAside("unreadable odd"), "kind 7: x");
+        EXPECT_EQ(store.KeptAside("unreadable COIN_COUNT"), "kind 0: forty");
+        EXPECT_EQ(store.KeptAside("unreadable big"), "kind 0: 5000000000");
+        EXPECT_EQ(store.KeptAside("unreadable f"), "kind 1: half");
+        EXPECT_EQ(store.KeptNames().size(), 5u) << "the row without a key too";
+        EXPECT_EQ(Log::Count(LogLevel::Error), open == 0 ? 5u : 0u) << "each is reported once";
+        EXPECT_EQ(Log::Contains("the row of \"odd\" cannot be read (its kind is unknown); it is kept aside as "
+                                "\"unreadable odd\""),
+                  open == 0);
+    }
+}
+
+// The file is the game's own: a database of another program is refused untouched, whatever it holds.
+TEST(SqliteStoreTest, AnotherProgramsDatabaseIsRefusedUntouched) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* says;
+    } cases[] = {
+        {"tables of its own", "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ann')",
+         "is another program's database (it holds \"contacts\", which is not the game's)"},
+        {"another application id", "PRAGMA application_id = 1234", "its application id is 1234"},
+        {"a table prefs of its own", "CREATE TABLE prefs (id INTEGER, body BLOB)", "its table \"prefs\" is not the game's"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path + "/" + c.what + ".db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = ReadAll(path);
+        SqliteStore store(path);
+        EXPECT_NE(store.Refusal().find(c.says), std::string::npos) << c.what << ": " << store.Refusal();
+        EXPECT_FALSE(store.IsOnDisk());
+        store.SetInt("FirstLaunch", 1);
+        EXPECT_EQ(ReadAll(path), before) << c.what << ": not a byte changed";
+        EXPECT_TRUE(store.MovedAside().empty());
+    }
+    // A store of an earlier game (the table, no id) is the game's own, and is marked as such.
+    const std::string older = dir.path + "/older.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                               "INSERT INTO prefs VALUES ('COIN_COUNT', 0, 9)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        SqliteStore store(older);
+        EXPECT_EQ(store.Refusal(), "");
+        EXPECT_EQ(store.GetInt("COIN_COUNT"), 9);
+    }
+    ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), SqliteStore::APPLICATION_ID);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// One game at a time on a store: a second is refused, saying which process has it, and the lock goes
+// with the process that held it, killed or not.
+TEST(SqliteStoreTest, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstIsGone) {
+    TempDir dir;
+    const std::string path = dir.path + "/prefs.sqlite3";
+    {
+        SqliteStore first(path);
+        first.SetInt("COIN_COUNT", 5);
+        SqliteStore second(path);
+        EXPECT_NE(second.Refusal().find("is in use by another numpaths (process " + std::to_string(getpid()) + ")"),
+                  std::string::npos)
+            << second.Refusal();
+        EXPECT_TRUE(second.Keys().empty());
+        second.SetInt("COIN_COUNT", 0);
+        EXPECT_EQ(first.GetInt("COIN_COUNT"), 5);
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqliteStore held(path);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    SqliteStore after(path);
+    EXPECT_EQ(after.Refusal(), "");
+    EXPECT_EQ(after.GetInt("COIN_COUNT"), 5) << "the refused store wrote nothing";
 }
 
 TEST(SqliteStoreTest, TheDefaultFileLivesInTheUsersDataFolder) {
