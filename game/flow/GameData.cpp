@@ -2,9 +2,12 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/SaveManager.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -27,6 +30,7 @@ GameData& GameData::operator=(const GameData& other) {
     tutorialLevelCount = other.tutorialLevelCount;
     totalMoneyAmount = other.totalMoneyAmount;
     upgradeValues = other.upgradeValues;
+    designedLevels_ = other.designedLevels_;
     return *this;
 }
 
@@ -41,7 +45,10 @@ void GameData::ResetData() {
     isAllLevelsPlayed = false;
     ResetIncrementalIdleData();
     totalMoneyAmount = 0;
-    np::PreferenceStore::Active().DeleteAll();
+    // One batch: a kill in between must not leave a wiped store without its record.
+    np::PreferenceStore& store = np::PreferenceStore::Active();
+    np::PreferenceStore::Batch batch(store);
+    store.DeleteAll();
     SaveManager::SaveGameData(*this);
 }
 
@@ -62,17 +69,32 @@ std::string GameData::Validate() const {
     return {};
 }
 
-void GameData::KeepValidValues(const GameData& before) {
+int32_t GameData::BuildLevels() const {
+    int32_t levels = designedLevels_;
+    if (const np::Runtime* runtime = np::Runtime::Current(); runtime && runtime->SceneCount() > 1) {
+        const int32_t scenes = int32_t(runtime->SceneCount()) - 1; // after the start-up scene
+        levels = levels > 0 ? std::min(levels, scenes) : scenes;
+    }
+    return levels;
+}
+
+bool GameData::KeepValidValues(const GameData& before) {
     std::string problem = Validate();
-    if (problem.empty()) return;
+    // A stored loop longer than the build would load scenes that are not levels, or none at all.
+    if (const int32_t built = BuildLevels(); problem.empty() && built > 0 && levelLoopValue > built)
+        problem = "field \"levelLoopValue\": the build holds " + std::to_string(built) + " levels, not " +
+                  std::to_string(levelLoopValue);
+    if (problem.empty()) return true;
     np::Log::Error("Stored record \"" + DisplayString() + "\", " + problem + "; the loop keeps " +
                    std::to_string(before.levelLoopValue) + " levels from " +
                    std::to_string(before.restartLoopFrom));
     levelLoopValue = before.levelLoopValue;
     restartLoopFrom = before.restartLoopFrom;
+    return false;
 }
 
 void GameData::OnLoaded() {
+    designedLevels_ = levelLoopValue; // as the designers' file gives it, before any stored text
     if (attached_) return;
     EventManager::ResetProgressData.Attach<&GameData::ResetData>(this);
     attached_ = true;

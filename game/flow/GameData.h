@@ -39,9 +39,13 @@ class GameData : public np::DataAsset {
     const char* TypeName() const override { return "GameData"; }
     // The level loop divides by levelLoopValue and by levelLoopValue - restartLoopFrom.
     std::string Validate() const override;
-    // After a stored text was read over `before`: loop values that the level loop could not use are
-    // given back their earlier values, with an error in the log.
-    void KeepValidValues(const GameData& before);
+    // After a stored text was read over `before`: loop values that the level loop could not use, or
+    // that name more levels than the build holds, are given back their earlier values, with an error
+    // in the log. False when it had to.
+    bool KeepValidValues(const GameData& before);
+    // The levels the build holds: the designers' levelLoopValue as their file gives it, within the
+    // scenes of the running build list. 0 when neither is known.
+    int32_t BuildLevels() const;
 
     static const np::RecordLayout& Layout();
     static void Register(np::ComponentRegistry& registry);
@@ -53,6 +57,7 @@ class GameData : public np::DataAsset {
   private:
     void Detach();
     bool attached_ = false;
+    int32_t designedLevels_ = 0;
 };
 
 } // namespace game

@@ -34,6 +34,8 @@ void LevelManager::OnFirstFrame() {
     if (!data) return;
     np::PreferenceStore& store = np::PreferenceStore::Active();
     if (!store.HasKey(FIRST_LAUNCH_KEY)) {
+        // One batch: a kill in the middle must not leave half a set-up.
+        np::PreferenceStore::Batch batch(store);
         store.DeleteAll();
         store.SetInt(FIRST_LAUNCH_KEY, 1);
         data->fakeLevelIndex = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // CoinPanelUI is the coin counter on the screen: the stored total plus the coins of the current run.
 // The run's coins count from zero at every draw end and join the total, stored under "COIN_COUNT",
-// only when the level is won.
+// only when the level is won. The total stops at the largest int.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/TextLabel.h"
@@ -28,6 +28,9 @@ class CoinPanelUI : public np::Component {
     static void Register(np::ComponentRegistry& registry);
 
   protected:
+    // The total stored under "COIN_COUNT": 0 when there is none, or when what is there is no total
+    // (then it is kept aside, and the error logged).
+    static int32_t StoredCoins();
     void OnEnabled() override;
     void OnDisabled() override;
     void OnFirstFrame() override;

@@ -1,4 +1,5 @@
 #include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/flow/EventManager.h"
 #include "game/puzzle/Coin.h"
@@ -6,6 +7,8 @@
 #include "game/puzzle/CoinPanelUI.h"
 #include "game/puzzle/PuzzleTypes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -52,6 +55,26 @@ void CoinManager::Register(np::ComponentRegistry& registry) {
 
 // ---- CoinPanelUI --------------------------------------------------------------------------------
 
+namespace {
+// A count of coins stops at the largest int: one more coin must not turn the total negative.
+int32_t AddCoins(int32_t a, int32_t b) {
+    const int64_t sum = int64_t(a) + int64_t(b);
+    return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
+int32_t CoinPanelUI::StoredCoins() {
+    np::PreferenceStore& store = np::PreferenceStore::Active();
+    const np::PrefValue* stored = store.Find(COIN_COUNT_KEY);
+    if (!stored) return 0;
+    if (stored->kind == np::PrefValue::Kind::Int && stored->i >= 0) return stored->i;
+    // Not a total this game writes (a text, a negative number): kept aside, never written over unseen.
+    const std::string aside = store.KeepUnreadable(COIN_COUNT_KEY, np::PreferenceStore::ValueText(*stored));
+    np::Log::Error(std::string("\"") + COIN_COUNT_KEY + "\" holds \"" + np::PreferenceStore::ValueText(*stored) +
+                   "\", not a number of coins; it is kept aside as \"" + aside + "\" and the count starts at 0");
+    return 0;
+}
+
 void CoinPanelUI::OnEnabled() {
     EventManager::EndDrawAction.Attach<&CoinPanelUI::StarDrawActionFunc>(this);
     EventManager::CollectCoin.Attach<&CoinPanelUI::CollectCoinFunc>(this);
@@ -65,17 +88,17 @@ void CoinPanelUI::OnDisabled() {
 }
 
 void CoinPanelUI::OnFirstFrame() {
-    coinCount = np::PreferenceStore::Active().GetInt(COIN_COUNT_KEY, 0);
+    coinCount = StoredCoins();
     SetCoinText();
 }
 
 void CoinPanelUI::SetCoinText() {
     if (np::TextLabel* label = coinText.Get())
-        label->text = std::to_string(WrapAdd(coinCount, tempCointCount));
+        label->text = std::to_string(AddCoins(coinCount, tempCointCount));
 }
 
 void CoinPanelUI::CollectCoinFunc() {
-    tempCointCount = WrapAdd(tempCointCount, 1);
+    tempCointCount = AddCoins(tempCointCount, 1);
     SetCoinText();
 }
 
@@ -85,7 +108,7 @@ void CoinPanelUI::StarDrawActionFunc() {
 }
 
 void CoinPanelUI::SetWinFunc() {
-    coinCount = WrapAdd(coinCount, tempCointCount);
+    coinCount = AddCoins(coinCount, tempCointCount);
     np::PreferenceStore::Active().SetInt(COIN_COUNT_KEY, coinCount);
 }
 

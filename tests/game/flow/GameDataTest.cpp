@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace game;
 
 namespace {
@@ -149,8 +151,85 @@ TEST_F(GameDataTest, StoredLoopValuesThatWouldDivideByZeroKeepTheValidOnes) {
         EXPECT_EQ(d.fakeLevelIndex, 4) << text;
         EXPECT_EQ(d.levelLoopValue, 10) << text;
         EXPECT_EQ(d.restartLoopFrom, 3) << text;
-        EXPECT_EQ(np::Log::Count(np::LogLevel::Error), 1u) << text;
+        // The loop's own error, and the text kept aside.
+        EXPECT_EQ(np::Log::Count(np::LogLevel::Error), 2u) << text;
+        EXPECT_TRUE(np::Log::Contains("cannot be read whole; its text is kept aside")) << text;
     }
+}
+
+// What a store altered from outside may hold under the record's key. Each is kept aside as it was,
+// and the record falls back to the last text saved whole; the next save writes a whole one again.
+TEST_F(GameDataTest, ARecordThatCannotBeReadWholeIsKeptAsideAndFallsBackToTheLastWholeOne) {
+    const struct {
+        const char* what;
+        std::function<void(np::PreferenceStore&)> damage;
+        const char* kept;
+    } cases[] = {
+        {"truncated text", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":7,"realLev)"); },
+         R"({"fakeLevelIndex":7,"realLev)"},
+        {"an array", [](np::PreferenceStore& s) { s.SetString(KEY, "[7, 7]"); }, "[7, 7]"},
+        {"a number out of range", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":1e12})"); },
+         R"({"fakeLevelIndex":1e12})"},
+        {"an index as a text", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":"7"})"); },
+         R"({"fakeLevelIndex":"7"})"},
+        {"a number in place of the text", [](np::PreferenceStore& s) { s.SetInt(KEY, 7); }, "7"},
+        {"a loop the build does not hold", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"levelLoopValue":0})"); },
+         R"({"levelLoopValue":0})"},
+    };
+    for (const auto& c : cases) {
+        np::MemoryStore fresh;
+        np::PreferenceStore::SetActive(&fresh);
+        np::Log::Clear();
+        GameData d = Designed();
+        d.fakeLevelIndex = 5;
+        d.totalMoneyAmount = 80;
+        SaveManager::SaveGameData(d); // the last whole one
+        c.damage(fresh);
+
+        GameData loaded = Designed();
+        SaveManager::LoadGameData(loaded);
+        EXPECT_EQ(loaded.fakeLevelIndex, 5) << c.what;
+        EXPECT_EQ(loaded.totalMoneyAmount, 80) << c.what;
+        EXPECT_EQ(fresh.KeptAside(std::string("unreadable ") + KEY), c.kept) << c.what;
+        EXPECT_TRUE(np::Log::Contains("kept aside as \"unreadable GameData (GameData)\" and the record is the last "
+                                      "one saved whole"))
+            << c.what;
+        EXPECT_EQ(fresh.GetString(KEY), np::WriteRecord(d)) << c.what << ": the key holds a whole text again";
+    }
+}
+
+// With no whole text to fall back to (a store from before texts were kept), what can be read is read,
+// and the rest keeps its value; the damaged text is kept aside all the same, once.
+TEST_F(GameDataTest, WithoutAWholeTextTheRecordKeepsWhatCouldBeReadAndTheDamageIsKeptOnce) {
+    store.SetString(KEY, R"({"fakeLevelIndex":6,"totalMoneyAmount":"lots"})");
+    GameData d = Designed();
+    d.totalMoneyAmount = 12;
+    SaveManager::LoadGameData(d);
+    SaveManager::LoadGameData(d);
+    EXPECT_EQ(d.fakeLevelIndex, 6);
+    EXPECT_EQ(d.totalMoneyAmount, 12);
+    EXPECT_EQ(store.KeptNames(), (std::vector<std::string>{std::string("unreadable ") + KEY}));
+    EXPECT_TRUE(np::Log::Contains("and the record keeps what could be read"));
+}
+
+// A loop longer than the levels the build holds would load scenes that are not levels (the runner as
+// a puzzle level) or none at all: the stored value is refused, while a shorter one is taken.
+TEST_F(GameDataTest, AStoredLoopLongerThanTheBuildsIsRefused) {
+    np::ComponentRegistry registry;
+    GameData::Register(registry);
+    np::AssetLibrary lib(registry, "tests/fixtures/flow");
+    np::AssetRef<GameData> data = lib.Load<GameData>("GameData");
+    ASSERT_EQ(data->BuildLevels(), data->levelLoopValue);
+    const int32_t built = data->levelLoopValue;
+    store.SetString(KEY, R"({"fakeLevelIndex":2,"levelLoopValue":)" + std::to_string(built + 3) + "}");
+    SaveManager::LoadGameData(*data);
+    EXPECT_EQ(data->levelLoopValue, built);
+    EXPECT_EQ(data->fakeLevelIndex, 2);
+    EXPECT_TRUE(np::Log::Contains("field \"levelLoopValue\": the build holds " + std::to_string(built) + " levels, not " +
+                                  std::to_string(built + 3)));
+    store.SetString(KEY, R"({"levelLoopValue":)" + std::to_string(built - 1) + "}");
+    SaveManager::LoadGameData(*data);
+    EXPECT_EQ(data->levelLoopValue, built - 1) << "a stored loop shorter than the designers' is the player's";
 }
 
 // ---- As a data asset ----------------------------------------------------------------------------

@@ -8,6 +8,11 @@
 #include "game/services/AnalyticManager.h"
 #include "tests/game/flow/FlowFixture.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 using namespace game;
 
 namespace {
@@ -25,6 +30,29 @@ struct LevelFlow : FlowFixture {
         for (const auto& e : Events()) n += e.status == status && e.name == name;
         return n;
     }
+};
+
+// A store that notes each write it is given, and the batches around them.
+class JournalStore final : public np::PreferenceStore {
+  public:
+    std::vector<std::string> journal;
+
+    // The writes of the batch that holds the first write named `first`, from its beginning to its end.
+    std::vector<std::string> BatchOf(const std::string& first) const {
+        auto at = std::find(journal.begin(), journal.end(), first);
+        if (at == journal.end()) return {"no " + first};
+        auto begin = std::find(std::make_reverse_iterator(at), journal.rend(), "begin").base();
+        auto end = std::find(at, journal.end(), "end");
+        return {begin, end};
+    }
+
+  protected:
+    void Stored(const std::string& key, const np::PrefValue&) override { journal.push_back("set " + key); }
+    void Deleted(const std::string& key) override { journal.push_back("delete " + key); }
+    void DeletedAll() override { journal.push_back("wipe"); }
+    void Kept(const std::string& name, const std::string&) override { journal.push_back("keep " + name); }
+    void BatchBegan() override { journal.push_back("begin"); }
+    void BatchEnded() override { journal.push_back("end"); }
 };
 
 } // namespace
@@ -149,6 +177,29 @@ TEST_F(LevelFlow, AFreshInstallRunsTheFirstLaunchSetUpAndOpensTheFirstLevel) {
     EXPECT_EQ(saved.realLevelIndex, 0);
     EXPECT_EQ(saved.totalMoneyAmount, 0);
     EXPECT_EQ(saved.levelLoopValue, 10);
+}
+
+// The set-up and a reset each wipe the store and write it anew: each is one batch, so a kill in its
+// middle leaves the store as it was before, never wiped and without its record.
+TEST_F(LevelFlow, TheFirstLaunchSetUpAndAResetAreEachOneBatch) {
+    JournalStore journal;
+    np::PreferenceStore::SetActive(&journal);
+    Data().fakeLevelIndex = 6;
+    AddStartAndLevels(R"(, {"id": "reset", "name": "Reset button", "components": [
+        {"type": "Button", "onClick": [{"ref": "reset", "component": "ButtonController", "call": "ButtonClicked"}]},
+        {"type": "ButtonController", "buttonTypes": "ResetProgressData"}]})");
+    Launch();
+    const std::vector<std::string> setUp = {"wipe", "set FirstLaunch", "set GameData (GameData)",
+                                            "keep last whole GameData (GameData)"};
+    EXPECT_EQ(journal.BatchOf("wipe"), setUp);
+
+    EventManager::SetWin.Raise();
+    journal.journal.clear();
+    rt.FindObject("Reset button")->GetComponent<np::Button>()->Click();
+    EXPECT_EQ(journal.BatchOf("wipe"),
+              (std::vector<std::string>{"wipe", "set GameData (GameData)", "keep last whole GameData (GameData)"}));
+    EXPECT_FALSE(journal.InBatch());
+    np::PreferenceStore::SetActive(&store);
 }
 
 TEST_F(LevelFlow, ALaterLaunchKeepsTheStoreAndOpensTheStoredLevel) {

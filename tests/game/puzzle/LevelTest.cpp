@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 using namespace game;
 using puzzle_test::Flat;
@@ -521,6 +522,43 @@ TEST_F(PuzzleLevel, TheDemonstrationPathTakesTheColourOfTheRouteTheLevelNames) {
     Line* demo = w.rt.FindComponent<TutorialDrawer>()->_currentLine.Get();
     ASSERT_NE(demo, nullptr);
     EXPECT_EQ(demo->_renderer->color, w.Dev().lineRendererColor[size_t(LineColor::GREEN)]);
+}
+
+// What the store holds under "COIN_COUNT" is checked before it is counted on: a total at the largest
+// int stays there however many coins come (it wrapped to a negative number), and what is no total (a
+// text, a negative number) is kept aside rather than written over by the next win.
+TEST_F(PuzzleLevel, TheStoredCoinTotalIsCheckedAndNeverWrapsAround) {
+    const struct {
+        const char* what;
+        std::function<void(np::PreferenceStore&)> stored;
+        const char* shown;
+        int32_t banked; // after the win's two coins
+        const char* kept;
+    } cases[] = {
+        {"the largest int", [](np::PreferenceStore& s) { s.SetInt(CoinPanelUI::COIN_COUNT_KEY, INT_MAX); },
+         "2147483647", INT_MAX, ""},
+        {"a text", [](np::PreferenceStore& s) { s.SetString(CoinPanelUI::COIN_COUNT_KEY, "12 coins"); }, "0", 2,
+         "12 coins"},
+        {"a negative total", [](np::PreferenceStore& s) { s.SetInt(CoinPanelUI::COIN_COUNT_KEY, -4); }, "0", 2, "-4"},
+    };
+    for (const auto& c : cases) {
+        np::MemoryStore fresh;
+        np::PreferenceStore::SetActive(&fresh);
+        c.stored(fresh);
+        PuzzleWorld w("one_route");
+        w.Frame({0, 0, -6}, false);
+        CoinPanelUI& panel = *w.rt.FindComponent<CoinPanelUI>();
+        EXPECT_EQ(panel.coinText->text, c.shown) << c.what;
+        EXPECT_EQ(fresh.KeptAside("unreadable COIN_COUNT"), c.kept) << c.what;
+        w.Press({0, 0, -6});
+        w.DragTo({0, 0, 6});
+        w.Release();
+        ASSERT_TRUE(w.StepUntil([] { return puzzle_test::g_wins == 1; })) << c.what;
+        EXPECT_EQ(fresh.GetInt(CoinPanelUI::COIN_COUNT_KEY), c.banked) << c.what;
+        EXPECT_EQ(fresh.KeptAside("unreadable COIN_COUNT"), c.kept) << c.what << ": still kept after the win";
+        DevGameManager::GAME_END = false;
+    }
+    np::PreferenceStore::SetActive(&store);
 }
 
 TEST_F(PuzzleLevel, TheTutorialDrawsAlongTheMiddleAndEndsAtTheFirstDrawStart) {
