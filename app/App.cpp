@@ -216,6 +216,13 @@ int Run(const Options& options) {
     else if (!options.prefs.empty())
         game::Services::SetDataFolder(std::filesystem::absolute(options.prefs).parent_path());
     game.OpenStore(options.prefs);
+    // A store that another game holds, or that is another program's, is not played on: the other
+    // game's progress, or the other program's file, comes first.
+    if (const std::string& refusal = game.store->Refusal(); !refusal.empty()) {
+        std::fprintf(stderr, "numpaths: %s\n", refusal.c_str());
+        if (!options.headless) np::DesktopWindow::ShowError("numpaths", "The game cannot start: " + refusal + ".");
+        return 2;
+    }
     if (runtime.SceneCount() > 0)
         runtime.LoadScene(start);
     else

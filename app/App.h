@@ -26,7 +26,8 @@ struct Options {
 Options ParseArguments(const std::vector<std::string>& args);
 const char* Usage();
 
-// Runs the game as the options say; returns the process exit code (2 for bad input).
+// Runs the game as the options say; returns the process exit code (2 for bad input, or a store the
+// game must not use: one another game holds, or another program's file).
 int Run(const Options& options);
 
 } // namespace app

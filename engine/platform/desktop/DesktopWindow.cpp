@@ -125,6 +125,10 @@ bool DesktopWindow::Open(const WindowSettings& settings) {
 
 DesktopWindow::DesktopWindow() = default;
 
+bool DesktopWindow::ShowError(const std::string& title, const std::string& message) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
 DesktopWindow::~DesktopWindow() {
     if (sdl_) {
         if (sdl_->canvas) SDL_FreeSurface(sdl_->canvas);

@@ -40,6 +40,10 @@ class DesktopWindow {
              const std::function<bool()>& keepGoing = {});
     CairoCanvas& Canvas() { return *canvas_; }
 
+    // A message the player must see before the game stops (no window of the game's own is needed);
+    // false when there is no display to show it on.
+    static bool ShowError(const std::string& title, const std::string& message);
+
   private:
     // Reads the events; answers whether the window needs the whole picture again (shown, uncovered).
     bool Pump(Input& input, bool& quit);
