@@ -21,6 +21,28 @@ var Module = {
     gameReady = true;
     document.getElementById('status').remove();
   },
+  // One tab at a time plays: every tab of the page shares one local storage, and a second game would
+  // write its stale copy of the progress over the first one's wins. The game starts once this page
+  // holds the browser's lock "numpaths-store", which it keeps until it is closed; a second tab says
+  // so and waits, and starts by itself when the first is closed.
+  preRun: [function () {
+    if (!navigator.locks) {
+      console.warn('numpaths: this browser cannot tell one tab from another; play in one tab only');
+      return;
+    }
+    Module.addRunDependency('numpaths-store');
+    const hold = function () {
+      document.getElementById('status').textContent = 'Loading…';
+      Module.removeRunDependency('numpaths-store');
+      return new Promise(function () {}); // never settles: held for the page's life
+    };
+    navigator.locks.request('numpaths-store', { ifAvailable: true }, function (lock) {
+      if (lock) return hold();
+      document.getElementById('status').textContent =
+        'numpaths is open in another tab. Close it there, and the game goes on here.';
+      return navigator.locks.request('numpaths-store', hold);
+    });
+  }],
 };
 // The module names its exports before the wasm has arrived; they may be called only once it runs.
 var gameReady = false;

@@ -50,6 +50,42 @@ h.run('web test', async () => {
     assert.deepStrictEqual(after.prefs, end.prefs, 'the progress after level 2 is what a reload finds');
     log('after the reload: scene ' + JSON.stringify(after.scene) + ', preferences ' + JSON.stringify(after.prefs));
     assert.deepStrictEqual(page.errors, [], 'the page logged errors');
+
+    // A second tab waits while the first plays, saying so, and goes on where the first left off.
+    const second = await h.phonePage(context);
+    await second.goto(server.url);
+    await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
+    await second.waitForTimeout(500);
+    assert.strictEqual(await h.state(second), null, 'the second tab does not start while the first plays');
+    await page.close();
+    const taken = await h.waitFor(second, 'the second tab once the first is closed', (s) => s.scene.buildIndex > 0);
+    assert.deepStrictEqual(taken.prefs, after.prefs, 'the second tab has the first one\'s progress');
+    log('a second tab waited for the first and goes on with its progress');
+
+    // What another page left in local storage: a NUL inside a value, an item that is not ours, and a
+    // batch of writes it did not finish applying. A NUL is a character like any other (it shifted
+    // every key read after it, and the game then wiped its own items and one that was not its own).
+    await second.evaluate(() => {
+      window.localStorage.setItem('numpaths:note', 's:a\u0000b');
+      window.localStorage.setItem('another-app:item', 'kept');
+      window.localStorage.setItem('numpaths-batch', JSON.stringify([['set', 'numpaths:COIN_COUNT', 'i:99']]));
+    });
+    await second.reload();
+    const read = await h.waitFor(second, 'the game after the foreign items', (s) => s.scene.buildIndex > 0);
+    assert.strictEqual(read.prefs.note, 'a\u0000b', 'a NUL inside a value reads back');
+    assert.strictEqual(read.prefs.COIN_COUNT, 99, 'an unfinished batch is finished at the start');
+    assert.deepStrictEqual(
+      Object.keys(read.prefs).sort(),
+      Object.keys(after.prefs).concat(['note', 'COIN_COUNT']).filter((k, i, a) => a.indexOf(k) === i).sort(),
+      'every key is read back under its own name'
+    );
+    const items = await second.evaluate(() => ({
+      other: window.localStorage.getItem('another-app:item'),
+      batch: window.localStorage.getItem('numpaths-batch'),
+    }));
+    assert.deepStrictEqual(items, { other: 'kept', batch: null }, 'another page\'s item is left alone');
+    log('a NUL, another page\'s item and an unfinished batch read as they should');
+    assert.deepStrictEqual(second.errors, [], 'the second page logged errors');
     log('passed');
   } finally {
     await browser.close();
