@@ -105,7 +105,7 @@ TEST(RecordText, OverwritesOnlyTheMembersPresentAndIgnoresUnknownOnes) {
 
 TEST(RecordText, WhatCannotBeReadIsKeptAndTheErrorNamesTheKey) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* logged;
     };
     const Case cases[] = {
@@ -115,6 +115,10 @@ TEST(RecordText, WhatCannotBeReadIsKeptAndTheErrorNamesTheKey) {
         {R"({"wins":1e10,"ratio":0.5})", "member \"wins\": expected an integer"},
         {R"({"entries":[{"level":1},{"done":3}],"ratio":0.5})",
          "member \"entries[1].done\": expected true or false"},
+        // Nested 100,000 deep: the message shows the start of it (describing it whole overflowed the
+        // stack at every launch).
+        {R"({"ratio":0.5,"wins":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "member \"wins\": expected an integer, got [[[[["},
     };
     for (const Case& c : cases) {
         Log::Clear();

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 using namespace game;
 
 namespace {
@@ -139,6 +141,16 @@ TEST_F(Analytics, AFolderThatCannotBeWrittenKeepsTheEventsInMemoryWithOneWarning
     nowhere.NewProgressionEvent(ProgressionStatus::Start, "Level 2");
     EXPECT_EQ(nowhere.Events().size(), 1u);
     EXPECT_EQ(LogCount(np::LogLevel::Warning, "no user data folder"), 1u);
+}
+
+// A FIFO where the file should be would wait for a reader for ever: the events stay in memory.
+TEST_F(Analytics, AFifoWhereTheFileShouldBeIsNotWaitedFor) {
+    std::filesystem::create_directories(folder);
+    FileAnalytics analytics(folder);
+    ASSERT_EQ(::mkfifo(analytics.FilePath().c_str(), 0600), 0);
+    analytics.NewProgressionEvent(ProgressionStatus::Start, "Level 1");
+    EXPECT_EQ(analytics.Events().size(), 1u);
+    EXPECT_EQ(LogCount(np::LogLevel::Warning, "analytics: cannot write"), 1u);
 }
 
 TEST_F(Analytics, ANameThatIsNotUtf8IsWrittenWithoutThrowing) {
