@@ -707,6 +707,16 @@ bool AssetLibrary::Encloses(const SceneObject& object) const {
 }
 
 SceneObject* AssetLibrary::Instantiate(const TemplateRef& source, Transform* parent) {
+    return Copy(source, parent, nullptr);
+}
+
+SceneObject* AssetLibrary::Instantiate(const TemplateRef& source, Transform* parent, const Vec3& position) {
+    return Copy(source, parent, &position);
+}
+
+// The copy's hooks run inside this call, within the guard that refuses a copy of the same template
+// from them: a copy whose hooks ran later, outside it, could copy itself without end.
+SceneObject* AssetLibrary::Copy(const TemplateRef& source, Transform* parent, const Vec3* position) {
     const Template* plan = source.Get();
     if (!plan) return nullptr;
     if (BeingCopied(plan)) {
@@ -719,6 +729,7 @@ SceneObject* AssetLibrary::Instantiate(const TemplateRef& source, Transform* par
     Runtime& rt = Runtime::Get();
     rt.BeginBuild();
     SceneObject* root = Build(*plan, parent);
+    if (root && position) root->GetTransform().SetPosition(*position);
     copying.SetCopy(root);
     rt.EndBuild();
     return root;

@@ -111,6 +111,9 @@ class AssetLibrary {
     TemplateRef TemplateFromText(std::string_view text, std::string name);
     // The root of the copy, or nullptr for an empty reference. Hooks run before it returns.
     SceneObject* Instantiate(const TemplateRef& source, Transform* parent = nullptr);
+    // The same with the copy's root at a world position before its hooks run (an effect starts its
+    // burst where it stands when it is enabled).
+    SceneObject* Instantiate(const TemplateRef& source, Transform* parent, const Vec3& position);
     // A copy of a live object with its children and registered components (their fields copied). The
     // copy keeps the original's local position, rotation and scale under `parent`.
     SceneObject* CopyObject(SceneObject& original, Transform* parent = nullptr);
@@ -143,6 +146,7 @@ class AssetLibrary {
     std::shared_ptr<Template> TemplatePlan(const std::string& name);
     SceneObject* Build(const Template& plan, Transform* parent);
     std::string ReadFile(const std::string& file) const;
+    SceneObject* Copy(const TemplateRef& source, Transform* parent, const Vec3* position);
     struct CopyInProgress;
     bool BeingCopied(const Template* source) const;
     bool Encloses(const SceneObject& object) const;
