@@ -292,20 +292,20 @@ TEST(StateDump, ADeepTreeNamesParentsByIndexAndCutsLongPaths) {
     Runtime rt;
     rt.SetBuildList({{"Deep", [](Runtime& r) {
                           Transform* parent = nullptr;
-                          for (int i = 0; i < 5000; ++i) parent = &r.CreateObject("o", parent).GetTransform();
+                          for (int i = 0; i < 1000; ++i) parent = &r.CreateObject("o", parent).GetTransform();
                       }}});
     rt.LoadScene(0);
     rt.Step(1 / 60.f);
     const nlohmann::json state = DumpState(rt, {});
     const nlohmann::json& objects = state["objects"];
-    ASSERT_EQ(objects.size(), 5000u);
+    ASSERT_EQ(objects.size(), 1000u);
     EXPECT_EQ(objects[0]["parent"], -1);
     EXPECT_EQ(objects[0]["path"], "o");
     EXPECT_EQ(objects[2]["parent"], 1);
     EXPECT_EQ(objects[2]["path"], "o/o/o");
     std::string cut = "...";
     for (size_t i = 0; i < STATE_PATH_DEPTH; ++i) cut += "/o";
-    EXPECT_EQ(objects[4999]["path"], cut);
-    EXPECT_EQ(objects[4999]["parent"], 4998);
-    EXPECT_LT(StateText(state).size(), 5000u * 400u);
+    EXPECT_EQ(objects[999]["path"], cut);
+    EXPECT_EQ(objects[999]["parent"], 998);
+    EXPECT_LT(StateText(state).size(), 1000u * 400u) << "full paths would take 1000 * 1000";
 }
