@@ -58,12 +58,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 // store moving a script aside as a damaged database.
 std::string SharedFileProblem(const Options& o) {
     namespace fs = std::filesystem;
-    const std::pair<const char*, const std::string*> files[] = {
-        {"--prefs", &o.prefs},
-        {"--input", &o.input},
-        {"--screenshot", &o.screenshot},
-        {"--state", &o.state},
-        {"--audio-out", &o.audioOut}};
+    const std::pair<const char*, const std::string*> files[] = {{"--prefs", &o.prefs},
+                                                                {"--input", &o.input},
+                                                                {"--screenshot", &o.screenshot},
+                                                                {"--state", &o.state},
+                                                                {"--audio-out", &o.audioOut}};
     std::vector<std::pair<const char*, fs::path>> named;
     for (const auto& [flag, path] : files) {
         if (path->empty()) continue;
@@ -220,7 +219,8 @@ int Run(const Options& options) {
     // game's progress, or the other program's file, comes first.
     if (const std::string& refusal = game.store->Refusal(); !refusal.empty()) {
         std::fprintf(stderr, "numpaths: %s\n", refusal.c_str());
-        if (!options.headless) np::DesktopWindow::ShowError("numpaths", "The game cannot start: " + refusal + ".");
+        if (!options.headless)
+            np::DesktopWindow::ShowError("numpaths", "The game cannot start: " + refusal + ".");
         return 2;
     }
     if (runtime.SceneCount() > 0)

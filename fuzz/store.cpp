@@ -24,7 +24,8 @@ namespace {
 // Reads the input as rows, each a key's length (255: NULL), a kind, a value's type (NULL, integer, real,
 // text, blob) and its length in three bytes, then the key and the value.
 void WriteRows(sqlite3* db, const uint8_t* data, size_t size) {
-    sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER, value)", nullptr, nullptr,
+                 nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs VALUES (?1, ?2, ?3)", -1, &insert, nullptr);
     size_t at = 0;
@@ -41,15 +42,27 @@ void WriteRows(sqlite3* db, const uint8_t* data, size_t size) {
         at += 3;
         const std::string key = keyLength == 255 ? std::string() : take(keyLength);
         const std::string value = take(valueLength);
-        if (keyLength == 255) sqlite3_bind_null(insert, 1);
-        else sqlite3_bind_text(insert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        if (keyLength == 255)
+            sqlite3_bind_null(insert, 1);
+        else
+            sqlite3_bind_text(insert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(insert, 2, kind % 4);
         switch (type % 5) {
-        case 0: sqlite3_bind_null(insert, 3); break;
-        case 1: sqlite3_bind_int64(insert, 3, int64_t(std::strtoll(value.c_str(), nullptr, 10))); break;
-        case 2: sqlite3_bind_double(insert, 3, std::strtod(value.c_str(), nullptr)); break;
-        case 3: sqlite3_bind_text(insert, 3, value.data(), int(value.size()), SQLITE_TRANSIENT); break;
-        default: sqlite3_bind_blob(insert, 3, value.data(), int(value.size()), SQLITE_TRANSIENT); break;
+        case 0:
+            sqlite3_bind_null(insert, 3);
+            break;
+        case 1:
+            sqlite3_bind_int64(insert, 3, int64_t(std::strtoll(value.c_str(), nullptr, 10)));
+            break;
+        case 2:
+            sqlite3_bind_double(insert, 3, std::strtod(value.c_str(), nullptr));
+            break;
+        case 3:
+            sqlite3_bind_text(insert, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            break;
+        default:
+            sqlite3_bind_blob(insert, 3, value.data(), int(value.size()), SQLITE_TRANSIENT);
+            break;
         }
         sqlite3_step(insert);
         sqlite3_reset(insert);

@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
                 if (const unsigned char* t = sqlite3_column_text(all, 2))
                     r.text = reinterpret_cast<const char*>(t);
                 r.number = sqlite3_column_int64(all, 2);
-                rows[std::string(reinterpret_cast<const char*>(name), size_t(sqlite3_column_bytes(all, 0)))] = r;
+                rows[std::string(reinterpret_cast<const char*>(name), size_t(sqlite3_column_bytes(all, 0)))] =
+                    r;
             }
         }
     }

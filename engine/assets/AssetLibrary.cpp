@@ -230,7 +230,6 @@ struct LoaderAccess {
             Refuse(file, "object \"" + id + "\"", "the id is used twice in this file");
     }
 
-
     // Reads an object and its children, depth first, parents before their children. A loop rather
     // than a recursion, since a file may nest objects as deep as it likes.
     static void ReadTree(AssetLibrary& lib, Template& plan, const Json& root, const std::string& file) {
@@ -249,7 +248,8 @@ struct LoaderAccess {
             // The running scene walks its trees recursively (activation, destruction, drawing).
             if (next.depth >= AssetLibrary::MAX_OBJECT_DEPTH)
                 Refuse(file, ObjectLabel(plan.objects_[size_t(index)]) + ", field \"children\"",
-                       "objects nest deeper than " + std::to_string(AssetLibrary::MAX_OBJECT_DEPTH) + " levels");
+                       "objects nest deeper than " + std::to_string(AssetLibrary::MAX_OBJECT_DEPTH) +
+                           " levels");
             for (auto it = children->rbegin(); it != children->rend(); ++it)
                 pending.push_back({&*it, index, next.depth + 1});
         }

@@ -54,7 +54,8 @@ std::string ReadRegularFile(const std::string& path, size_t maxBytes, const std:
     if (f.fd < 0) throw FileError(name + ": cannot be read (" + std::strerror(errno) + ")");
     struct stat st;
     if (::fstat(f.fd, &st) != 0) throw FileError(name + ": cannot be read (" + std::strerror(errno) + ")");
-    if (!S_ISREG(st.st_mode)) throw FileError(name + ": cannot be read: it is " + KindOf(st.st_mode) + ", not a file");
+    if (!S_ISREG(st.st_mode))
+        throw FileError(name + ": cannot be read: it is " + KindOf(st.st_mode) + ", not a file");
     auto tooLarge = [&](size_t size) {
         return FileError(name + ": cannot be read: it holds " + ByteSize(size) + ", more than the " +
                          ByteSize(maxBytes) + " such a file may hold");

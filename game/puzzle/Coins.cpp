@@ -70,8 +70,9 @@ int32_t CoinPanelUI::StoredCoins() {
     if (stored->kind == np::PrefValue::Kind::Int && stored->i >= 0) return stored->i;
     // Not a total this game writes (a text, a negative number): kept aside, never written over unseen.
     const std::string aside = store.KeepUnreadable(COIN_COUNT_KEY, np::PreferenceStore::ValueText(*stored));
-    np::Log::Error(std::string("\"") + COIN_COUNT_KEY + "\" holds \"" + np::PreferenceStore::ValueText(*stored) +
-                   "\", not a number of coins; it is kept aside as \"" + aside + "\" and the count starts at 0");
+    np::Log::Error(
+        std::string("\"") + COIN_COUNT_KEY + "\" holds \"" + np::PreferenceStore::ValueText(*stored) +
+        "\", not a number of coins; it is kept aside as \"" + aside + "\" and the count starts at 0");
     return 0;
 }
 

@@ -60,7 +60,8 @@ std::string LoadOrMakeDeviceId(const std::filesystem::path& folder) {
     if (std::filesystem::exists(file, ec)) {
         // Something that is not a file there (a FIFO would block the read) is left as it is.
         if (std::string problem = np::RegularFileProblem(file.string()); !problem.empty()) {
-            np::Log::Warning("device id: " + file.string() + " " + problem + "; using an id for this run only");
+            np::Log::Warning("device id: " + file.string() + " " + problem +
+                             "; using an id for this run only");
             return MakeDeviceId();
         }
         std::string stored;

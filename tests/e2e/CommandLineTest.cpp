@@ -53,11 +53,14 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
         {{"--headless", "--audio-out"}, "--audio-out needs a value"},
         {{"--prefs", ""}, "--prefs needs a file path, not an empty text"},
         {{"--headless", "--state", ""}, "--state needs a file path"},
-        {{"--headless", "--prefs", "/tmp/p.db", "--state", "/tmp/p.db"}, "--prefs and --state name the same file"},
+        {{"--headless", "--prefs", "/tmp/p.db", "--state", "/tmp/p.db"},
+         "--prefs and --state name the same file"},
         {{"--headless", "--prefs", "/tmp/p.db", "--screenshot", "/tmp/x/../p.db"},
          "--prefs and --screenshot name the same file"},
-        {{"--headless", "--input", "s.json", "--state", "./s.json"}, "--input and --state name the same file"},
-        {{"--headless", "--state", "out", "--audio-out", "out"}, "--state and --audio-out name the same file"},
+        {{"--headless", "--input", "s.json", "--state", "./s.json"},
+         "--input and --state name the same file"},
+        {{"--headless", "--state", "out", "--audio-out", "out"},
+         "--state and --audio-out name the same file"},
     };
     for (const Case& c : cases) {
         app::Options o = ParseArguments(c.args);

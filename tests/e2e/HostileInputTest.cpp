@@ -38,8 +38,13 @@ struct HostileInput : ::testing::Test {
         std::ofstream(assets / file, std::ios::binary) << text;
     }
     int Run(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--frames", "3", "--prefs", (dir / "prefs.db").string(),
-                                         "--state", (dir / "state.json").string()};
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "3",
+                                         "--prefs",
+                                         (dir / "prefs.db").string(),
+                                         "--state",
+                                         (dir / "state.json").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         app::Options o = app::ParseArguments(args);
         EXPECT_EQ(o.error, "");

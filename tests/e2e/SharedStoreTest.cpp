@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,11 +42,12 @@ struct SharedStore : ::testing::Test {
     // <name>.json and its errors to <name>.err.
     pid_t Start(const std::string& name, int level, int frames = 900) {
         const std::string exe = NUMPATHS_EXECUTABLE;
-        std::vector<std::string> args = {exe,      "--headless",
-                                         "--prefs", store,
-                                         "--input", "assets/solutions/level" + std::to_string(level) + ".json",
-                                         "--frames", std::to_string(frames),
-                                         "--state",  (dir / (name + ".json")).string()};
+        std::vector<std::string> args = {
+            exe,        "--headless",
+            "--prefs",  store,
+            "--input",  "assets/solutions/level" + std::to_string(level) + ".json",
+            "--frames", std::to_string(frames),
+            "--state",  (dir / (name + ".json")).string()};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

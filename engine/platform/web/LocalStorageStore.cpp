@@ -258,7 +258,8 @@ void LocalStorageStore::BatchBegan() {
 
 void LocalStorageStore::BatchEnded() {
     if (available_ && !np_storage_end(BATCH_ITEM))
-        Log::Error("Local storage refused a batch of writes (it may be full): it is kept for this visit only");
+        Log::Error(
+            "Local storage refused a batch of writes (it may be full): it is kept for this visit only");
 }
 
 } // namespace np

@@ -51,7 +51,8 @@ bool OurSchemaObject(const std::string& name) {
 
 std::string Text(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(s, column))) : "";
+    return text ? std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(s, column)))
+                : "";
 }
 
 // A row as it is read back, or why it cannot be.
@@ -74,7 +75,8 @@ bool ReadRow(sqlite3_stmt* s, PrefValue& v, std::string& why) {
     }
     case int(PrefValue::Kind::Float): {
         const double d = sqlite3_column_double(s, 2);
-        if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || !(std::fabs(d) <= double(3.4028234663852886e38))) {
+        if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) ||
+            !(std::fabs(d) <= double(3.4028234663852886e38))) {
             why = "it is not a number that fits a float";
             return false;
         }
@@ -185,7 +187,8 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
         rc &= 0xff;
         return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Failed;
     };
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         problem = db_ ? sqlite3_errmsg(db_) : "out of memory";
         return Outcome::Failed;
     }
@@ -201,8 +204,10 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
     auto single = [&](const char* sql, std::string& out) {
         sqlite3_stmt* s = nullptr;
         bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
-        if (ok) out = Text(s, 0);
-        else problem = sqlite3_errmsg(db_);
+        if (ok)
+            out = Text(s, 0);
+        else
+            problem = sqlite3_errmsg(db_);
         sqlite3_finalize(s);
         return ok;
     };
@@ -234,7 +239,8 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
             if (!OurSchemaObject(Text(s, 0))) other = Text(s, 0);
         sqlite3_finalize(s);
         std::set<std::string> columns;
-        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &s, nullptr) == SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info('prefs')", -1, &s, nullptr) ==
+            SQLITE_OK)
             while (sqlite3_step(s) == SQLITE_ROW) columns.insert(Text(s, 0));
         sqlite3_finalize(s);
         if (!other.empty()) {
@@ -258,7 +264,8 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
     };
     std::vector<Unreadable> unreadable;
     sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value, rowid FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value, rowid FROM prefs", -1, &all, nullptr) !=
+        SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
         return failure(sqlite3_extended_errcode(db_));
     }
@@ -308,7 +315,8 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
     if (!unreadable.empty()) {
         Batch batch(*this);
         for (const Unreadable& u : unreadable) {
-            const std::string name = KeepUnreadable(u.hasKey ? u.key : "row " + std::to_string(u.row), u.text);
+            const std::string name =
+                KeepUnreadable(u.hasKey ? u.key : "row " + std::to_string(u.row), u.text);
             sqlite3_stmt* s = nullptr;
             if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE rowid = ?1", -1, &s, nullptr) == SQLITE_OK) {
                 sqlite3_bind_int64(s, 1, u.row);
@@ -316,8 +324,8 @@ SqliteStore::Outcome SqliteStore::Open(std::string& problem) {
             }
             sqlite3_finalize(s);
             Log::Error("Preference store \"" + path_ + "\": the row " +
-                       (u.hasKey ? "of \"" + u.key + "\"" : std::to_string(u.row)) + " cannot be read (" + u.why +
-                       "); it is kept aside as \"" + name + "\" and the game goes on without it");
+                       (u.hasKey ? "of \"" + u.key + "\"" : std::to_string(u.row)) + " cannot be read (" +
+                       u.why + "); it is kept aside as \"" + name + "\" and the game goes on without it");
         }
     }
     return Outcome::Open;
@@ -371,8 +379,8 @@ void SqliteStore::BatchBegan() {
     // IMMEDIATE: the write lock is taken now, so that no write inside the batch can find it taken.
     inTransaction_ = Exec("BEGIN IMMEDIATE");
     if (!inTransaction_)
-        Log::Error("Preference store \"" + path_ + "\": a batch of writes cannot begin (" + sqlite3_errmsg(db_) +
-                   "); its writes are made one by one");
+        Log::Error("Preference store \"" + path_ + "\": a batch of writes cannot begin (" +
+                   sqlite3_errmsg(db_) + "); its writes are made one by one");
 }
 
 void SqliteStore::BatchEnded() {

@@ -481,14 +481,16 @@ TEST_F(SceneLoad, ACopyWhoseCreationCopiesItAgainIsRefusedAndTheRestGoesOn) {
         const char* message; // the error that names it
     } cases[] = {
         {"a template that copies itself",
-         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "selfCopier"}}]}]})", 2,
-         "templates/selfCopier.json: template \"selfCopier\" is copied again while its own copy is being made"},
+         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "selfCopier"}}]}]})",
+         2,
+         "templates/selfCopier.json: template \"selfCopier\" is copied again while its own copy is being "
+         "made"},
         {"two templates that copy each other",
-         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "copierA"}}]}]})", 3,
-         "templates/copierA.json: template \"copierA\" is copied again"},
+         R"({"objects": [{"id": "s", "components": [{"type": "Copier", "prefab": {"template": "copierA"}}]}]})",
+         3, "templates/copierA.json: template \"copierA\" is copied again"},
         {"an object that copies itself",
-         R"({"objects": [{"id": "s", "name": "Twin", "components": [{"type": "Copier", "copyOwnObject": true}]}]})", 2,
-         "Copy of \"Twin\": it holds a tree whose copy is being made"},
+         R"({"objects": [{"id": "s", "name": "Twin", "components": [{"type": "Copier", "copyOwnObject": true}]}]})",
+         2, "Copy of \"Twin\": it holds a tree whose copy is being made"},
     };
     for (const Case& c : cases) {
         Copier::made = 0;
@@ -519,8 +521,8 @@ TEST_F(SceneLoad, ObjectsNestAThousandLevelsDeepAndNoDeeper) {
             lib->BuildScene(rt, nested(depth), "deep.json");
             ADD_FAILURE() << depth << " levels accepted";
         } catch (const AssetError& e) {
-            EXPECT_NE(std::string(e.what()).find(
-                          "deep.json: object named \"n\", field \"children\": objects nest deeper than 1000 levels"),
+            EXPECT_NE(std::string(e.what()).find("deep.json: object named \"n\", field \"children\": objects "
+                                                 "nest deeper than 1000 levels"),
                       std::string::npos)
                 << e.what();
         }
@@ -530,12 +532,14 @@ TEST_F(SceneLoad, ObjectsNestAThousandLevelsDeepAndNoDeeper) {
 TEST_F(SceneLoad, AFieldValueNestedDeepIsRefusedWithAShortMessage) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     try {
-        lib->BuildScene(rt, R"({"objects": [{"id": "a", "components": [{"type": "Pad", "values": )" + deep + "}]}]}",
-                        "deep.json");
+        lib->BuildScene(
+            rt, R"({"objects": [{"id": "a", "components": [{"type": "Pad", "values": )" + deep + "}]}]}",
+            "deep.json");
         ADD_FAILURE() << "accepted";
     } catch (const AssetError& e) {
         const std::string message = e.what();
-        EXPECT_NE(message.find("field \"values[0]\": expected an integer, got [[[[["), std::string::npos) << message;
+        EXPECT_NE(message.find("field \"values[0]\": expected an integer, got [[[[["), std::string::npos)
+            << message;
         EXPECT_LT(message.size(), 200u);
     }
 }

@@ -103,7 +103,9 @@ class Copier : public np::Component {
 };
 
 inline void Register(np::ComponentRegistry& r) {
-    r.Component<Copier>("Copier").Field("prefab", &Copier::prefab).Field("copyOwnObject", &Copier::copyOwnObject);
+    r.Component<Copier>("Copier")
+        .Field("prefab", &Copier::prefab)
+        .Field("copyOwnObject", &Copier::copyOwnObject);
     r.Component<Pad>("Pad")
         .Field("startValue", &Pad::startValue)
         .Field("speed", &Pad::speed)

@@ -47,7 +47,8 @@ TEST_F(Files, OnlyRegularFilesWithinTheLimitAreRead) {
         {"fifo", "shown.json: cannot be read: it is a FIFO, not a file"},
         {"zero", "shown.json: cannot be read: it is a device, not a file"},
         {"folder", "shown.json: cannot be read: it is a directory, not a file"},
-        {"big.json", "shown.json: cannot be read: it holds 5000 bytes, more than the 4096 bytes such a file may hold"},
+        {"big.json",
+         "shown.json: cannot be read: it holds 5000 bytes, more than the 4096 bytes such a file may hold"},
         {"absent.json", "shown.json: cannot be read (No such file or directory)"},
     };
     for (const auto& r : refused) EXPECT_EQ(ReadProblem(Path(r.name), 4096), r.message) << r.name;

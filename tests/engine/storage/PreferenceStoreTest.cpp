@@ -110,14 +110,15 @@ TEST_P(EveryBackend, TextsKeptAsideAreNoKeysAndOutliveTheWipe) {
     auto store = GetParam().open(dir.path);
     store->SetInt("FirstLaunch", 1);
     EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "[1,"), "unreadable GameData (GameData)");
-    EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "[1,"), "unreadable GameData (GameData)") << "kept once";
+    EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "[1,"), "unreadable GameData (GameData)")
+        << "kept once";
     EXPECT_EQ(store->KeepUnreadable("GameData (GameData)", "{"), "unreadable GameData (GameData) (2)");
     store->KeepAside("last whole GameData (GameData)", "{\"a\":1}");
     store->DeleteAll();
     EXPECT_TRUE(store->Keys().empty());
-    EXPECT_EQ(store->KeptNames(), (std::vector<std::string>{"last whole GameData (GameData)",
-                                                            "unreadable GameData (GameData)",
-                                                            "unreadable GameData (GameData) (2)"}));
+    EXPECT_EQ(store->KeptNames(),
+              (std::vector<std::string>{"last whole GameData (GameData)", "unreadable GameData (GameData)",
+                                        "unreadable GameData (GameData) (2)"}));
     EXPECT_EQ(store->KeptAside("unreadable GameData (GameData)"), "[1,");
     EXPECT_EQ(store->KeptAside("nothing"), "");
 }
@@ -260,9 +261,10 @@ TEST(SqliteStoreTest, RowsThatCannotBeReadAreKeptAsideAndTheRestIsRead) {
         EXPECT_EQ(store.KeptAside("unreadable f"), "kind 1: half");
         EXPECT_EQ(store.KeptNames().size(), 5u) << "the row without a key too";
         EXPECT_EQ(Log::Count(LogLevel::Error), open == 0 ? 5u : 0u) << "each is reported once";
-        EXPECT_EQ(Log::Contains("the row of \"odd\" cannot be read (its kind is unknown); it is kept aside as "
-                                "\"unreadable odd\""),
-                  open == 0);
+        EXPECT_EQ(
+            Log::Contains("the row of \"odd\" cannot be read (its kind is unknown); it is kept aside as "
+                          "\"unreadable odd\""),
+            open == 0);
     }
 }
 
@@ -277,7 +279,8 @@ TEST(SqliteStoreTest, AnotherProgramsDatabaseIsRefusedUntouched) {
         {"tables of its own", "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('Ann')",
          "is another program's database (it holds \"contacts\", which is not the game's)"},
         {"another application id", "PRAGMA application_id = 1234", "its application id is 1234"},
-        {"a table prefs of its own", "CREATE TABLE prefs (id INTEGER, body BLOB)", "its table \"prefs\" is not the game's"},
+        {"a table prefs of its own", "CREATE TABLE prefs (id INTEGER, body BLOB)",
+         "its table \"prefs\" is not the game's"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.path + "/" + c.what + ".db";
@@ -297,8 +300,9 @@ TEST(SqliteStoreTest, AnotherProgramsDatabaseIsRefusedUntouched) {
     const std::string older = dir.path + "/older.db";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
-                               "INSERT INTO prefs VALUES ('COIN_COUNT', 0, 9)",
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+                           "INSERT INTO prefs VALUES ('COIN_COUNT', 0, 9)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
@@ -325,8 +329,9 @@ TEST(SqliteStoreTest, ASecondStoreOnTheSameFileIsRefusedUntilTheFirstIsGone) {
         SqliteStore first(path);
         first.SetInt("COIN_COUNT", 5);
         SqliteStore second(path);
-        EXPECT_NE(second.Refusal().find("is in use by another numpaths (process " + std::to_string(getpid()) + ")"),
-                  std::string::npos)
+        EXPECT_NE(
+            second.Refusal().find("is in use by another numpaths (process " + std::to_string(getpid()) + ")"),
+            std::string::npos)
             << second.Refusal();
         EXPECT_TRUE(second.Keys().empty());
         second.SetInt("COIN_COUNT", 0);

@@ -65,8 +65,8 @@ TEST(RecordText, TextsThatAreNotUtf8AreWrittenAsReplacementCharacters) {
         {"caf\xe9", "caf" + bad},
         {"\x80x", bad + "x"},
         {"\xe2\x82", bad + bad},
-        {"\xc0\xaf", bad + bad},         // an overlong '/'
-        {"\xed\xa0\x80", bad + bad + bad}, // a surrogate
+        {"\xc0\xaf", bad + bad},                     // an overlong '/'
+        {"\xed\xa0\x80", bad + bad + bad},           // a surrogate
         {"\xf4\x90\x80\x80", bad + bad + bad + bad}, // past U+10FFFF
     };
     for (const auto& c : cases) {

@@ -190,7 +190,8 @@ TEST_F(UIClicks, OneFingerAmongThousandsClicksOnce) {
     const int fingers = 20000;
     for (int id = 0; id < fingers; ++id) Finger(id, TouchPhase::Began, id == 4321 ? ON : OFF);
     rt.Step(FRAME);
-    for (int id = 0; id < fingers; id += 2) Finger(id, TouchPhase::Ended, ON); // lifted on it, not pressed on it
+    for (int id = 0; id < fingers; id += 2)
+        Finger(id, TouchPhase::Ended, ON); // lifted on it, not pressed on it
     rt.Step(FRAME);
     EXPECT_EQ(clicks, 0);
     for (int id = 1; id < fingers; id += 2) Finger(id, TouchPhase::Ended, ON);

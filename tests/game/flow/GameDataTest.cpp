@@ -165,15 +165,18 @@ TEST_F(GameDataTest, ARecordThatCannotBeReadWholeIsKeptAsideAndFallsBackToTheLas
         std::function<void(np::PreferenceStore&)> damage;
         const char* kept;
     } cases[] = {
-        {"truncated text", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":7,"realLev)"); },
+        {"truncated text",
+         [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":7,"realLev)"); },
          R"({"fakeLevelIndex":7,"realLev)"},
         {"an array", [](np::PreferenceStore& s) { s.SetString(KEY, "[7, 7]"); }, "[7, 7]"},
-        {"a number out of range", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":1e12})"); },
+        {"a number out of range",
+         [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":1e12})"); },
          R"({"fakeLevelIndex":1e12})"},
         {"an index as a text", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"fakeLevelIndex":"7"})"); },
          R"({"fakeLevelIndex":"7"})"},
         {"a number in place of the text", [](np::PreferenceStore& s) { s.SetInt(KEY, 7); }, "7"},
-        {"a loop the build does not hold", [](np::PreferenceStore& s) { s.SetString(KEY, R"({"levelLoopValue":0})"); },
+        {"a loop the build does not hold",
+         [](np::PreferenceStore& s) { s.SetString(KEY, R"({"levelLoopValue":0})"); },
          R"({"levelLoopValue":0})"},
     };
     for (const auto& c : cases) {
@@ -191,8 +194,9 @@ TEST_F(GameDataTest, ARecordThatCannotBeReadWholeIsKeptAsideAndFallsBackToTheLas
         EXPECT_EQ(loaded.fakeLevelIndex, 5) << c.what;
         EXPECT_EQ(loaded.totalMoneyAmount, 80) << c.what;
         EXPECT_EQ(fresh.KeptAside(std::string("unreadable ") + KEY), c.kept) << c.what;
-        EXPECT_TRUE(np::Log::Contains("kept aside as \"unreadable GameData (GameData)\" and the record is the last "
-                                      "one saved whole"))
+        EXPECT_TRUE(
+            np::Log::Contains("kept aside as \"unreadable GameData (GameData)\" and the record is the last "
+                              "one saved whole"))
             << c.what;
         EXPECT_EQ(fresh.GetString(KEY), np::WriteRecord(d)) << c.what << ": the key holds a whole text again";
     }
@@ -225,8 +229,8 @@ TEST_F(GameDataTest, AStoredLoopLongerThanTheBuildsIsRefused) {
     SaveManager::LoadGameData(*data);
     EXPECT_EQ(data->levelLoopValue, built);
     EXPECT_EQ(data->fakeLevelIndex, 2);
-    EXPECT_TRUE(np::Log::Contains("field \"levelLoopValue\": the build holds " + std::to_string(built) + " levels, not " +
-                                  std::to_string(built + 3)));
+    EXPECT_TRUE(np::Log::Contains("field \"levelLoopValue\": the build holds " + std::to_string(built) +
+                                  " levels, not " + std::to_string(built + 3)));
     store.SetString(KEY, R"({"levelLoopValue":)" + std::to_string(built - 1) + "}");
     SaveManager::LoadGameData(*data);
     EXPECT_EQ(data->levelLoopValue, built - 1) << "a stored loop shorter than the designers' is the player's";

@@ -196,8 +196,8 @@ TEST_F(LevelFlow, TheFirstLaunchSetUpAndAResetAreEachOneBatch) {
     EventManager::SetWin.Raise();
     journal.journal.clear();
     rt.FindObject("Reset button")->GetComponent<np::Button>()->Click();
-    EXPECT_EQ(journal.BatchOf("wipe"),
-              (std::vector<std::string>{"wipe", "set GameData (GameData)", "keep last whole GameData (GameData)"}));
+    EXPECT_EQ(journal.BatchOf("wipe"), (std::vector<std::string>{"wipe", "set GameData (GameData)",
+                                                                 "keep last whole GameData (GameData)"}));
     EXPECT_FALSE(journal.InBatch());
     np::PreferenceStore::SetActive(&store);
 }

@@ -269,7 +269,8 @@ TEST_F(UIPanelsTest, AnUnknownBarTypeIsRefusedNamingTheField) {
     rt.designerMode = true;
     Load(R"(, "isShowProgress": true, "progressPanel": {"progressBarType": 7})", true);
     EXPECT_EQ(ui, nullptr);
-    EXPECT_TRUE(np::Log::Contains("field \"progressPanel.progressBarType\": the number 7 is not a value of this "
-                                  "enumeration (LevelToLevel, OnlyFillBar)"))
+    EXPECT_TRUE(
+        np::Log::Contains("field \"progressPanel.progressBarType\": the number 7 is not a value of this "
+                          "enumeration (LevelToLevel, OnlyFillBar)"))
         << FirstProblem();
 }

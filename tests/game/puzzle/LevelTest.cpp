@@ -537,9 +537,10 @@ TEST_F(PuzzleLevel, TheStoredCoinTotalIsCheckedAndNeverWrapsAround) {
     } cases[] = {
         {"the largest int", [](np::PreferenceStore& s) { s.SetInt(CoinPanelUI::COIN_COUNT_KEY, INT_MAX); },
          "2147483647", INT_MAX, ""},
-        {"a text", [](np::PreferenceStore& s) { s.SetString(CoinPanelUI::COIN_COUNT_KEY, "12 coins"); }, "0", 2,
-         "12 coins"},
-        {"a negative total", [](np::PreferenceStore& s) { s.SetInt(CoinPanelUI::COIN_COUNT_KEY, -4); }, "0", 2, "-4"},
+        {"a text", [](np::PreferenceStore& s) { s.SetString(CoinPanelUI::COIN_COUNT_KEY, "12 coins"); }, "0",
+         2, "12 coins"},
+        {"a negative total", [](np::PreferenceStore& s) { s.SetInt(CoinPanelUI::COIN_COUNT_KEY, -4); }, "0",
+         2, "-4"},
     };
     for (const auto& c : cases) {
         np::MemoryStore fresh;

@@ -41,20 +41,55 @@ TEST(CairoCanvas, ShapesFarLargerThanTheCanvasDrawWhatShows) {
         std::function<void(CairoCanvas&)> draw;
         bool low, high; // which of two pixels it covers, near the bottom left and the top right
     } cases[] = {
-        {"a box from the origin", [&](CairoCanvas& c) { c.FillRoundedRect({0, 0, huge, huge}, 8, red); }, true, true},
-        {"a box round the canvas", [&](CairoCanvas& c) { c.FillRoundedRect({-huge / 2, -huge / 2, huge, huge}, huge, red); },
+        {"a box from the origin",
+         [&](CairoCanvas& c) {
+             c.FillRoundedRect({0, 0, huge, huge}, 8, red);
+         },
          true, true},
-        {"a box above it", [&](CairoCanvas& c) { c.FillRoundedRect({-huge / 2, 60, huge, huge}, 8, red); }, false, false},
-        {"a box over its lower half", [&](CairoCanvas& c) { c.FillRoundedRect({-huge / 2, -4e6f, huge, 4e6f + 25}, 8, red); },
-         true, false},
-        {"a box's outline", [&](CairoCanvas& c) { c.StrokeRoundedRect({-huge / 2, -huge / 2, huge, huge}, 8, 4, red); },
+        {"a box round the canvas",
+         [&](CairoCanvas& c) {
+             c.FillRoundedRect({-huge / 2, -huge / 2, huge, huge}, huge, red);
+         },
+         true, true},
+        {"a box above it",
+         [&](CairoCanvas& c) {
+             c.FillRoundedRect({-huge / 2, 60, huge, huge}, 8, red);
+         },
          false, false},
-        {"a disc round the canvas", [&](CairoCanvas& c) { c.FillCircle({50, 25}, huge, red); }, true, true},
-        {"a disc whose edge crosses the middle", [&](CairoCanvas& c) { c.FillCircle({50, 25 - 4e6f}, 4e6f, red); },
+        {"a box over its lower half",
+         [&](CairoCanvas& c) {
+             c.FillRoundedRect({-huge / 2, -4e6f, huge, 4e6f + 25}, 8, red);
+         },
          true, false},
-        {"a disc beside it", [&](CairoCanvas& c) { c.FillCircle({-2e20f, 25}, 1e20f, red); }, false, false},
-        {"a ring round it", [&](CairoCanvas& c) { c.StrokeCircle({50, 25}, 1e20f, 10, red); }, false, false},
-        {"a ring whose line crosses the middle", [&](CairoCanvas& c) { c.StrokeCircle({50, 25 - 4e6f}, 4e6f, 10, red); },
+        {"a box's outline",
+         [&](CairoCanvas& c) {
+             c.StrokeRoundedRect({-huge / 2, -huge / 2, huge, huge}, 8, 4, red);
+         },
+         false, false},
+        {"a disc round the canvas",
+         [&](CairoCanvas& c) {
+             c.FillCircle({50, 25}, huge, red);
+         },
+         true, true},
+        {"a disc whose edge crosses the middle",
+         [&](CairoCanvas& c) {
+             c.FillCircle({50, 25 - 4e6f}, 4e6f, red);
+         },
+         true, false},
+        {"a disc beside it",
+         [&](CairoCanvas& c) {
+             c.FillCircle({-2e20f, 25}, 1e20f, red);
+         },
+         false, false},
+        {"a ring round it",
+         [&](CairoCanvas& c) {
+             c.StrokeCircle({50, 25}, 1e20f, 10, red);
+         },
+         false, false},
+        {"a ring whose line crosses the middle",
+         [&](CairoCanvas& c) {
+             c.StrokeCircle({50, 25 - 4e6f}, 4e6f, 10, red);
+         },
          false, false},
     };
     for (const Case& k : cases) {
