@@ -404,7 +404,8 @@ void CairoCanvas::FillCircle(Vec2 center, float radius, Color color) {
     if (c.r > REACH) {
         const Cover cover = DiscOver(c, width_, height_);
         if (cover == Cover::Nothing) return;
-        if (cover == Cover::Everything) return FillRoundedRect({0, 0, float(width_), float(height_)}, 0, color);
+        if (cover == Cover::Everything)
+            return FillRoundedRect({0, 0, float(width_), float(height_)}, 0, color);
         c = CircleWithinReach(c, width_, height_);
     }
     Shape& s = Begin(Shape::Kind::Disc, color);
