@@ -40,7 +40,8 @@ int Report(bool ok, const std::string& problem, const nlohmann::json& extra = {}
     nlohmann::json out = extra.is_object() ? extra : nlohmann::json::object();
     out["ok"] = ok;
     if (!problem.empty()) out["problem"] = problem;
-    std::printf("%s\n", out.dump().c_str());
+    // A key of another writer may be any bytes: they are written as U+FFFD, not thrown on.
+    std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     return ok ? 0 : 1;
 }
 
