@@ -103,3 +103,20 @@ TEST_F(HostileInput, AnInputScriptThatIsNotAFileEndsTheRunWithTwo) {
     EXPECT_EQ(Run({"--input", (dir / "fifo").string()}), 2);
     EXPECT_FALSE(fs::exists(dir / "prefs.db")) << "a refused script touches no store";
 }
+
+// Paths given on the command line are bytes, not UTF-8: a store and a screenshot under a folder named
+// in Latin-1 are used or reported, and the state file that quotes them still reads.
+TEST_F(HostileInput, PathsThatAreNotUtf8AreQuotedInAStateFileThatReads) {
+    Write("scenes/start.json", R"({"name": "Start", "objects": []})");
+    const fs::path odd = dir / "caf\xe9";
+    fs::create_directory(odd);
+    const app::Options o = app::ParseArguments(
+        {"--headless", "--frames", "2", "--prefs", (odd / "prefs.db").string(), "--screenshot",
+         (odd / "no/shot.png").string(), "--state", (dir / "state.json").string()});
+    ASSERT_EQ(o.error, "");
+    EXPECT_EQ(app::Run(o), 1) << "the screenshot cannot be written";
+    const nlohmann::json state = State();
+    ASSERT_TRUE(state.is_object()) << "the state file is JSON";
+    EXPECT_TRUE(Logged(state, "caf\xef\xbf\xbd/no/shot.png")) << "the path, its Latin-1 byte replaced";
+    EXPECT_TRUE(fs::exists(odd / "prefs.db")) << "the store is where the path says";
+}
