@@ -3,6 +3,8 @@
 // orthographic one over its fixed half height.
 #include "engine/render/Camera.h"
 
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
 #include <algorithm>
@@ -70,8 +72,15 @@ Camera::Frame Camera::ViewFrame(Vec2 screenSize) const {
     f.forward = q * axis::Forward;
     float aspect = screenSize.x / screenSize.y;
     if (projection == CameraProjection::Orthographic) {
-        f.halfHeight =
-            orthographicSize >= 1e-4f && std::isfinite(orthographicSize) ? orthographicSize : 1e-4f;
+        const bool usable = orthographicSize >= 1e-4f && std::isfinite(orthographicSize);
+        f.halfHeight = usable ? orthographicSize : 1e-4f;
+        // Such a camera magnifies the world out of sight: a designer sees an empty screen, so say why,
+        // once for the camera.
+        if (!usable && !warnedSize_) {
+            warnedSize_ = true;
+            Log::Warning("Camera on \"" + Object().Path() + "\": orthographicSize " +
+                         FormatFloat(orthographicSize) + " is not a size; it sees 0.0001 above and below");
+        }
     } else {
         f.halfHeight = std::tan(EffectiveFieldOfView() * DEG2RAD * 0.5f);
     }

@@ -20,8 +20,8 @@
 // on every screen.
 //
 // Bad values are tamed, never trusted: a field of view is held to [0.01, 179] degrees, a near plane to at
-// least 0.001, an orthographic size to at least 0.0001, a screen side to at least one pixel. A world point
-// in the camera's own plane (depth 0) maps to the screen's centre.
+// least 0.001, an orthographic size to at least 0.0001 (with a warning, once), a screen side to at least one
+// pixel. A world point in the camera's own plane (depth 0) maps to the screen's centre.
 #include "engine/core/Runtime.h"
 #include "engine/math/Math.h"
 
@@ -68,6 +68,7 @@ class Camera : public Component {
         float halfWidth, halfHeight; // at depth 1 (perspective) or absolute (orthographic)
     };
     Frame ViewFrame(Vec2 screenSize) const;
+    mutable bool warnedSize_ = false;
 };
 
 } // namespace np

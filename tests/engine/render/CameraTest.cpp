@@ -1,5 +1,8 @@
 #include "engine/render/Camera.h"
 
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -86,6 +89,25 @@ TEST_F(CameraFixture, BadValuesGiveFiniteAnswers) {
         EXPECT_TRUE(IsFinite(cam.WorldToScreen({0, 0, 0}, SCREEN))) << "a point in the camera's plane";
     }
     EXPECT_EQ(cam.WorldToScreen({0, 3, 0}, SCREEN), Vec3(540, 960, 0));
+}
+
+// An orthographic size of 0 or below sees almost nothing: the screen is empty, and the log says which
+// camera and why, once however often it is asked.
+TEST_F(CameraFixture, AnOrthographicSizeThatIsNoSizeIsNamedOnce) {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    for (float size : {0.0f, -5.0f, NaN}) {
+        Log::Clear();
+        Camera& cam = Make({0, 0, 0}, {0, 0, 0}, CameraProjection::Orthographic);
+        cam.orthographicSize = size;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(IsFinite(cam.ScreenToWorld({10, 10, 5}, SCREEN)));
+        EXPECT_EQ(Log::Count(LogLevel::Warning), 1u) << size;
+        EXPECT_TRUE(
+            Log::Contains("Camera on \"cam\": orthographicSize " + FormatFloat(size) + " is not a size"))
+            << size;
+    }
+    Log::Clear();
+    Make({0, 0, 0}, {0, 0, 0}, CameraProjection::Orthographic).ScreenToWorld({10, 10, 5}, SCREEN);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u) << "a size of 5 is one";
 }
 
 TEST_F(CameraFixture, ScreenSizeComesFromTheInstalledSource) {
