@@ -86,6 +86,21 @@ h.run('web test', async () => {
     assert.deepStrictEqual(items, { other: 'kept', batch: null }, 'another page\'s item is left alone');
     log('a NUL, another page\'s item and an unfinished batch read as they should');
     assert.deepStrictEqual(second.errors, [], 'the second page logged errors');
+
+    // A record nested 100,000 deep (it kept the game on the start-up scene at every load): the text is
+    // kept aside as it was, and the progress is the last record saved whole.
+    const deep = '{"fakeLevelIndex":' + '['.repeat(100000) + ']'.repeat(100000) + '}';
+    await second.evaluate((text) => window.localStorage.setItem('numpaths:GameData (GameData)', 's:' + text), deep);
+    await second.reload();
+    const fell = await h.waitFor(second, 'the game after a record nested deep', (s) => s.scene.buildIndex > 0);
+    assert.deepStrictEqual(fell.scene, after.scene, 'the game goes on where the last whole record left it');
+    assert.deepStrictEqual(JSON.parse(fell.prefs['GameData (GameData)']), JSON.parse(after.prefs['GameData (GameData)']));
+    const aside = await second.evaluate(() => window.localStorage.getItem('numpaths-kept:unreadable GameData (GameData)'));
+    assert.strictEqual(aside, deep, 'the deep text is kept aside as it was');
+    assert(fell.log.some((e) => e.level === 'error' && /Stored record "GameData \(GameData\)" cannot be read whole/.test(e.text)),
+      'the damaged record is reported');
+    assert.deepStrictEqual(second.errors, [], 'the page logged errors');
+    log('a record nested 100,000 deep is kept aside and the last whole one is read');
     log('passed');
   } finally {
     await browser.close();
