@@ -97,7 +97,7 @@ void TutorialDrawer::OnCreated() {
     const DevGameManager* dev = devGame.Get();
     if (line && dev)
         if (np::PolylineView* r = line->_renderer.Get())
-            r->color = dev->GetLineRendererColor(lineColor);
+            r->color = dev->GetLineRendererColor(LineColor::PURPLE);
 }
 
 void TutorialDrawer::OnFirstFrame() {
@@ -136,7 +136,6 @@ void TutorialDrawer::Register(np::ComponentRegistry& registry) {
     registry.Component<TutorialDrawer>("TutorialDrawer")
         .Field("_linePrefab", &TutorialDrawer::_linePrefab)
         .Field("devGame", &TutorialDrawer::devGame)
-        .Field("lineColor", &TutorialDrawer::lineColor)
         .Field("_currentLine", &TutorialDrawer::_currentLine)
         .Field("mousePos", &TutorialDrawer::mousePos)
         .Field("direction", &TutorialDrawer::direction)

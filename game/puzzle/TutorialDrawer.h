@@ -1,14 +1,12 @@
 #pragma once
 // TutorialDrawer moves the tutorial hand along the board, over and over, and draws a demonstration
-// path beneath it (along x = 0, in the PURPLE route colour unless the level names its route's colour),
-// cleared at every pass.
+// path beneath it (along x = 0, in the PURPLE route colour), cleared at every pass.
 #include "engine/assets/References.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "game/puzzle/PuzzleTypes.h"
 
 namespace np {
 class ComponentRegistry;
@@ -28,10 +26,6 @@ class TutorialDrawer : public np::Component {
 
     np::TemplateRef _linePrefab;
     np::Handle<DevGameManager> devGame;
-    // The route whose colour the demonstration path takes. A level that shows its own route's colour
-    // sets it; left alone it is PURPLE, whatever the route, which on a green route shows a path of
-    // another colour than the one the player will draw.
-    LineColor lineColor = LineColor::PURPLE;
     np::Handle<Line> _currentLine;
     np::RayHit hit;
     np::Vec3 mousePos{0};

@@ -17,6 +17,9 @@
 #include "game/flow/EventManager.h"
 #include "game/flow/Scriptable.h"
 #include "game/puzzle/DevGameManager.h"
+#include "game/puzzle/DrawManager.h"
+#include "game/puzzle/Line.h"
+#include "game/puzzle/TutorialDrawer.h"
 #include "game/services/Services.h"
 #include "game/services/SocialSdkInit.h"
 
@@ -205,6 +208,39 @@ TEST_F(Levels, EveryPuzzleLevelIsWonWithItsSolutionInOrderAndTheLoopComesBackToL
     RecordProperty("frames", int(rt->time.frameCount));
     EXPECT_GE(store.GetInt("COIN_COUNT"), 13) << "coins picked up on the way are kept";
     for (const np::LogEntry& e : np::Log::Entries()) EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
+}
+
+// A tutorial shows how its level is won: the path its hand draws (along the board's middle, in the
+// colour table's purple) is drawn in the colour of the route it stands for, and drawn by the player it
+// wins the level.
+TEST_F(Levels, EachTutorialsDemonstrationIsDrawnInItsRoutesColourAndWinsTheLevel) {
+    int tutorials = 0;
+    for (int level = 1; level < rt->SceneCount(); ++level) {
+        game::DevGameManager::GAME_END = false;
+        rt->LoadScene(level);
+        rt->Step(FRAME);
+        game::TutorialDrawer* hand = rt->FindComponent<game::TutorialDrawer>();
+        if (!hand) continue;
+        ++tutorials;
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::vector<game::DrawManager*> routes = rt->FindComponents<game::DrawManager>();
+        ASSERT_EQ(routes.size(), 1u) << "a tutorial shows one route";
+        // The end of one pass of the hand, before its path is cleared for the next.
+        for (int f = 0; f < int(2.9f / FRAME); ++f) rt->Step(FRAME);
+        const game::Line* demo = hand->_currentLine.Get();
+        ASSERT_NE(demo, nullptr);
+        const np::PolylineView& drawn = *demo->_renderer.Get();
+        ASSERT_GE(drawn.PositionCount(), 2);
+        const game::DevGameManager* dev = rt->FindComponent<game::DevGameManager>();
+        ASSERT_NE(dev, nullptr);
+        EXPECT_EQ(drawn.color, dev->GetLineRendererColor(routes[0]->GetLineColor()))
+            << "the demonstration is drawn in another colour than its route's";
+        std::vector<np::Vec2> stroke;
+        for (int i = 0; i < drawn.PositionCount(); ++i)
+            stroke.push_back({drawn.GetPosition(i).x, drawn.GetPosition(i).z});
+        EXPECT_TRUE(Play(Strokes({stroke}))) << "the demonstrated path does not win the level";
+    }
+    EXPECT_GE(tutorials, 2) << "levels 1 and 2 teach with a tutorial";
 }
 
 TEST_F(Levels, PlausibleWrongLinesDoNotWin) {

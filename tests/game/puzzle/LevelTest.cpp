@@ -510,18 +510,20 @@ TEST_F(PuzzleLevel, CoinsCountPerRunComeBackOnANewRunAndAreBankedOnTheWinOnly) {
     EXPECT_EQ(store.GetInt(CoinPanelUI::COIN_COUNT_KEY), 7);
 }
 
-TEST_F(PuzzleLevel, TheDemonstrationPathTakesTheColourOfTheRouteTheLevelNames) {
+// The demonstration path is drawn in the colour table's PURPLE entry whatever the route's own colour:
+// a level shows it in its route's colour by making that route purple.
+TEST_F(PuzzleLevel, TheDemonstrationPathIsPurpleWhateverTheRoutesColour) {
     PuzzleWorld w("one_route", [](nlohmann::json& scene) {
         for (nlohmann::json& o : scene["objects"])
-            if (o.contains("children"))
-                for (nlohmann::json& child : o["children"])
-                    for (nlohmann::json& c : child["components"])
-                        if (c["type"] == "TutorialDrawer") c["lineColor"] = "GREEN";
+            if (o.contains("components"))
+                for (nlohmann::json& c : o["components"])
+                    if (c["type"] == "DrawManager") c["lineColor"] = "GREEN";
     });
     w.Frame({0, 0, -6}, false);
     Line* demo = w.rt.FindComponent<TutorialDrawer>()->_currentLine.Get();
     ASSERT_NE(demo, nullptr);
-    EXPECT_EQ(demo->_renderer->color, w.Dev().lineRendererColor[size_t(LineColor::GREEN)]);
+    EXPECT_EQ(demo->_renderer->color, w.Dev().lineRendererColor[size_t(LineColor::PURPLE)]);
+    EXPECT_NE(demo->_renderer->color, w.Dev().lineRendererColor[size_t(LineColor::GREEN)]);
 }
 
 // What the store holds under "COIN_COUNT" is checked before it is counted on: a total at the largest
