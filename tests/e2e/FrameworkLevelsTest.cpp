@@ -234,6 +234,30 @@ TEST_F(FrameworkLevels, TheJoystickLevelFillsTheStackUnloadsItAndBuysAnUpgrade) 
     ExpectNoErrors();
 }
 
+// Before the first touch the joystick level's opening title and hint stand between the player and the
+// stick: on no screen do they lie over the player's feet (the lowest point of the player on the screen).
+TEST_F(FrameworkLevels, TheJoystickLevelsOpeningCardsLeaveThePlayerInSightAtEveryScreenShape) {
+    Start(JOYSTICK_INDEX, "scenes/joystick.json");
+    auto named = [this](const std::string& name) -> SceneObject& {
+        for (SceneObject* o : rt.Objects())
+            if (o->name == name) return *o;
+        throw std::runtime_error("no object " + name);
+    };
+    SceneObject* player = rt.FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec2 shapes[] = {{540, 960}, {390, 844}, {768, 1024}, {1080, 1920}, {844, 390}};
+    for (const Vec2 shape : shapes) {
+        SCOPED_TRACE(std::to_string(int(shape.x)) + "x" + std::to_string(int(shape.y)));
+        const Vec2 feet = Vec2(Camera::Main(rt)->WorldToScreen(player->GetTransform().Position(), shape));
+        ASSERT_TRUE(feet.x > 0 && feet.x < shape.x && feet.y > 0 && feet.y < shape.y)
+            << "the player is on screen";
+        for (const char* card : {"Start title", "Joystick tutorial"}) {
+            const Rect r = UISystem::LayoutOf(named(card), shape);
+            EXPECT_FALSE(r.Contains(feet)) << card << " lies over the player";
+        }
+    }
+}
+
 // A bought-out upgrade's "MAX" is moved by the shop to a fixed place in its card; the cards are laid
 // out so that it lands on the row where the price stood, inside the card, clear of the level badge.
 TEST_F(FrameworkLevels, ABoughtOutUpgradeShowsMaxOnItsPriceRowAtEveryScreenShape) {
