@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -137,25 +138,37 @@ TEST_F(SharedStore, ASecondGameOnAStoreInUseIsRefusedAndNoWinIsLost) {
     EXPECT_EQ(StoredLevels(), 4) << "level 3's win and level 4's, nothing lost";
 }
 
-// Twenty games started together on a new store: one plays, the others are refused with the reason;
-// whatever each one won is in the store.
+// Twenty games started together on a new store, each playing until it is stopped: whichever opens
+// the store first plays, and since it never ends by itself every other one is refused, saying why,
+// however the machine orders their starts. The one that plays wins level 1, and the store keeps it.
 TEST_F(SharedStore, TwentyGamesAtOnceLoseNoWin) {
-    std::vector<pid_t> games;
-    for (int i = 0; i < 20; ++i) games.push_back(Start("game" + std::to_string(i), 1));
-    int wins = 0, refused = 0;
+    std::map<pid_t, std::string> running;
     for (int i = 0; i < 20; ++i) {
         const std::string name = "game" + std::to_string(i);
-        const int status = Wait(games[size_t(i)]);
-        if (status == 2) {
-            ++refused;
-            EXPECT_NE(Errors(name).find("is in use by another numpaths"), std::string::npos) << Errors(name);
-            EXPECT_FALSE(Won(name));
-            continue;
-        }
-        EXPECT_EQ(status, 0) << name << ": " << Errors(name);
-        wins += Won(name);
+        running[Start(name, 1, 100000000)] = name;
     }
-    EXPECT_GE(wins, 1) << "the first game to open the store plays level 1 and wins it";
-    EXPECT_GE(refused, 1);
-    EXPECT_EQ(StoredLevels(), wins) << "every win reported is stored";
+    int refused = 0;
+    ASSERT_TRUE(Eventually([&] {
+        for (auto it = running.begin(); it != running.end();) {
+            int status = 0;
+            if (waitpid(it->first, &status, WNOHANG) != it->first) {
+                ++it;
+                continue;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2)
+                << it->second << ": " << Errors(it->second);
+            EXPECT_NE(Errors(it->second).find("is in use by another numpaths"), std::string::npos)
+                << Errors(it->second);
+            ++refused;
+            it = running.erase(it);
+        }
+        return running.size() <= 1;
+    })) << running.size()
+        << " games still run";
+    EXPECT_EQ(refused, 19);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_TRUE(Eventually([&] { return StoredLevels() == 1; })) << "the game that plays wins level 1";
+    ::kill(running.begin()->first, SIGKILL);
+    Wait(running.begin()->first);
+    EXPECT_EQ(StoredLevels(), 1) << "its win is in the store, and nothing any other game did";
 }
