@@ -228,7 +228,7 @@ TEST(SqliteStoreTest, AKillInsideABatchLeavesNoneOfItAndTextsKeptAsideStay) {
     next.DeleteAll();
     next.SetInt("FirstLaunch", 1);
     next.EndBatch();
-    SqliteStore after(path + ""); // a second open of the same file waits for the first to close
+    SqliteStore after(path); // a second store on the file while the first is open is refused
     EXPECT_NE(after.Refusal(), "");
 }
 
