@@ -1,8 +1,8 @@
 // The browser build on a slow phone: Debian's chromium as a phone with its CPU slowed fourfold (the
 // DevTools protocol's throttling). Prints the time from the navigation to the game's first drawn frame
-// (a first visit, and a launch from the offline copy), then the frame times while the solution of the
-// busiest puzzle level plays by touch: the time each frame's step and drawing took, and the time
-// between frames the page showed, as median and 95th percentile.
+// (a first visit, and a launch from the offline copy, each the median of five), then the frame times
+// while the solution of the busiest puzzle level plays by touch: the time each frame's step and
+// drawing took, and the time between frames the page showed, as median and 95th percentile.
 //
 //   node bench-web.js [build folder] [--level N]   (scripts/bench-web runs it; N: that level, not the
 //                                                   busiest; NUMPATHS_BENCH_SLOWDOWN=1: full speed)
@@ -16,6 +16,7 @@ const log = h.logger('bench-web');
 const SLOWDOWN = Number(process.env.NUMPATHS_BENCH_SLOWDOWN || 4);
 const FIRST_FRAME_AIM = 1500; // ms
 const FRAME_AIM = 16.7; // ms, the 95th percentile
+const LAUNCHES = 5;
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -77,19 +78,25 @@ async function main() {
     }
     await context.close();
 
+    // One launch varies by a few hundred milliseconds with what else the machine does: the median of a
+    // few is the figure.
     const rows = [];
     for (const visit of ['a first visit', 'a launch from the offline copy']) {
-      const c = await browser.newContext(h.PHONE);
-      const p = await h.phonePage(c);
-      if (visit !== 'a first visit') {
+      const times = [];
+      for (let i = 0; i < LAUNCHES; ++i) {
+        const c = await browser.newContext(h.PHONE);
+        const p = await h.phonePage(c);
+        if (visit !== 'a first visit') {
+          await p.goto(server.url);
+          await p.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+        }
+        await p.cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
         await p.goto(server.url);
-        await p.evaluate(async () => (await navigator.serviceWorker.ready).active.state);
+        times.push(await firstFrame(p));
+        await c.close();
       }
-      await p.cdp.send('Emulation.setCPUThrottlingRate', { rate: SLOWDOWN });
-      await p.goto(server.url);
-      const ms = await firstFrame(p);
-      rows.push(['first drawn frame, ' + visit, ms, FIRST_FRAME_AIM]);
-      await c.close();
+      log(visit + ': ' + times.map((t) => t.toFixed(0)).join(', ') + ' ms');
+      rows.push(['first drawn frame, ' + visit + ', median of ' + LAUNCHES, percentile(times, 50), FIRST_FRAME_AIM]);
     }
 
     const c = await browser.newContext(h.PHONE);
@@ -124,7 +131,7 @@ async function main() {
                 work.length + ' frames');
     for (const [what, ms, aim] of rows) {
       const verdict = aim === null ? '' : ms <= aim ? '  holds (aim ' + aim + ' ms)' : '  MISSES (aim ' + aim + ' ms)';
-      console.log('  ' + what.padEnd(46) + ms.toFixed(1).padStart(8) + ' ms' + verdict);
+      console.log('  ' + what.padEnd(56) + ms.toFixed(1).padStart(8) + ' ms' + verdict);
     }
   } finally {
     await browser.close();
