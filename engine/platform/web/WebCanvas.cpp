@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 // The context lives on the module so that each call finds it without a lookup in the page. Colours
@@ -42,9 +43,12 @@ EM_JS(void, np_canvas_open, (), {
 
 // Writes the new backing size into out[0..2] (width, height, ratio) and answers whether it changed.
 // The canvas fills the page's whole viewport: the game fits its camera and its UI to any shape.
+// The backing store follows the device's pixels up to two per CSS pixel: past that a phone's browser
+// spends most of each frame putting pixels on the screen that no eye tells apart at arm's length, and
+// text at twice the CSS size stays sharp.
 EM_JS(int, np_canvas_fit, (float* out), {
     const canvas = Module.npCanvas;
-    const ratio = window.devicePixelRatio || 1;
+    const ratio = Math.min(window.devicePixelRatio || 1, 2);
     const cssW = Math.max(window.innerWidth, 1), cssH = Math.max(window.innerHeight, 1);
     const w = Math.max(1, Math.round(cssW * ratio)), h = Math.max(1, Math.round(cssH * ratio));
     if (canvas.style.width !== cssW + "px") canvas.style.width = cssW + "px";
@@ -117,7 +121,7 @@ EM_JS(void, np_canvas_gradient, (float x, float y, float w, float h, float radiu
 });
 
 EM_JS(void, np_canvas_font, (float size, int bold), {
-    Module.npContext.font = (bold ? "bold " : "") + Math.max(size, 1) + "px DejaVu Sans, Verdana, sans-serif";
+    Module.npContext.font = (bold ? "bold " : "") + size + "px DejaVu Sans, Verdana, sans-serif";
 });
 
 // out: advance and height of the text in the current font.
@@ -179,6 +183,7 @@ WebCanvas::WebCanvas() {
 bool WebCanvas::Fit() {
     float out[3] = {1, 1, 1};
     bool changed = np_canvas_fit(out) != 0;
+    if (changed) fontSize_ = -1; // a new backing size resets the context
     width_ = std::max(1, int(out[0]));
     height_ = std::max(1, int(out[1]));
     ratio_ = out[2] > 0 ? out[2] : 1;
@@ -243,17 +248,38 @@ void WebCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color
                        b.a, t.r, t.g, t.b, t.a);
 }
 
+float WebCanvas::FontSize(float size) {
+    return std::max(1.0f, std::round(size * FONT_STEPS) / FONT_STEPS);
+}
+
+void WebCanvas::UseFont(float size, bool bold) {
+    if (size == fontSize_ && bold == fontBold_) return;
+    np_canvas_font(size, bold ? 1 : 0);
+    fontSize_ = size;
+    fontBold_ = bold;
+}
+
 Vec2 WebCanvas::MeasureText(std::string_view text, const TextStyle& style) {
-    np_canvas_font(style.size, style.bold ? 1 : 0);
-    std::string s(text);
-    float out[2] = {0, 0};
-    np_canvas_measure(s.c_str(), out);
-    return {out[0], out[1]};
+    // The same labels are measured every frame, often at a size that a tween changes each frame, and
+    // the context takes longer to measure a text than to draw it. A text's size grows in step with its
+    // font's, so each text is measured once, at one size, and scaled.
+    std::string key(text);
+    key.push_back(style.bold ? 'b' : 'r');
+    auto found = measured_.find(key);
+    if (found == measured_.end()) {
+        UseFont(MEASURED_SIZE, style.bold);
+        float out[2] = {0, 0};
+        np_canvas_measure(std::string(text).c_str(), out);
+        // Texts that change each frame (a timer, a score) would grow it without end.
+        if (measured_.size() >= MEASURED_MAX) measured_.clear();
+        found = measured_.emplace(std::move(key), Vec2(out[0], out[1])).first;
+    }
+    return found->second * (FontSize(style.size) / MEASURED_SIZE);
 }
 
 void WebCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
     if (text.empty()) return;
-    np_canvas_font(style.size, style.bold ? 1 : 0);
+    UseFont(FontSize(style.size), style.bold);
     std::string s(text);
     Color c = Faded(style.color);
     int align = style.align == TextAlign::Center ? 1 : style.align == TextAlign::Right ? 2 : 0;
@@ -275,6 +301,7 @@ void WebCanvas::PushClip(const Rect& rect) {
 
 void WebCanvas::PopClip() {
     np_canvas_pop_clip();
+    fontSize_ = -1; // the context's restore took back a font set inside the clip
 }
 
 void WebCanvas::PushAlpha(float alpha) {

@@ -4,6 +4,8 @@
 // the game's screen pixels, so lines stay sharp on a phone. The context's y runs down; ours runs up.
 #include "engine/render/Canvas.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace np {
@@ -41,11 +43,25 @@ class WebCanvas final : public Canvas {
     const float* Flipped(const std::vector<Vec2>& points);
     float FlipY(float y) const { return float(height_) - y; }
     Color Faded(Color c) const { return {c.r, c.g, c.b, c.a * alpha_.back()}; }
+    // Sets the context's font unless it is the one set last: the context parses each font it is given.
+    void UseFont(float size, bool bold);
+    // The size a text is drawn at: its own to the quarter pixel, at least one. The context builds a
+    // font's letters anew for each size it meets, and a tween changes a text's size every frame.
+    static float FontSize(float size);
+
+    static constexpr float FONT_STEPS = 4; // sizes per pixel
+
+    static constexpr size_t MEASURED_MAX = 4096;
+    static constexpr float MEASURED_SIZE = 100; // pixels
 
     int width_ = 1, height_ = 1;
     float ratio_ = 1;
     std::vector<float> alpha_{1.0f};
     std::vector<float> scratch_;
+    float fontSize_ = -1; // none set
+    bool fontBold_ = false;
+    // Each text's size at MEASURED_SIZE, by the text and its weight.
+    std::unordered_map<std::string, Vec2> measured_;
 };
 
 } // namespace np
