@@ -75,21 +75,25 @@ void Game::AddSystems(np::Runtime& runtime) {
     np::Haptics::Of(runtime);
 }
 
-void Game::LoadAssets(np::Runtime& runtime, const std::string& root) {
+void Game::LoadAssets(np::Runtime& runtime, const std::string& root, bool sounds) {
     // A build may ship no sprite list or sounds; one that is there but cannot be read is refused.
     const std::string sprites = root + "/sprites.json";
     if (::access(sprites.c_str(), F_OK) == 0)
         np::SpriteLibrary::Shared().Load(np::ReadRegularFile(sprites, np::AssetLibrary::MAX_FILE_BYTES),
                                          sprites, root, &LoadPlatformPng);
+    if (sounds) LoadSounds(runtime, root);
+    assets = std::make_unique<np::AssetLibrary>(registry, root);
+    assets->SetSpriteCheck(
+        [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });
+    runtime.SetBuildList(assets->LoadBuildList());
+}
+
+void Game::LoadSounds(np::Runtime& runtime, const std::string& root) {
     // Every sound is made now, from its recipe: a cue never waits for one to be made.
     const std::string sounds = root + "/sounds.json";
     if (::access(sounds.c_str(), F_OK) == 0)
         np::Audio::Of(runtime).LoadSounds(np::ReadRegularFile(sounds, np::AssetLibrary::MAX_FILE_BYTES),
                                           sounds);
-    assets = std::make_unique<np::AssetLibrary>(registry, root);
-    assets->SetSpriteCheck(
-        [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });
-    runtime.SetBuildList(assets->LoadBuildList());
 }
 
 bool Game::Interrupt(np::Runtime& runtime) {

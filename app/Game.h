@@ -26,9 +26,12 @@ class Game {
     // Opens the preference store (a path, or the user's data folder when empty) and makes it the
     // game's. A file that cannot be used leaves the run on a memory store, with the reason logged.
     void OpenStore(const std::string& path);
-    // Reads the sprite list, the sounds (making each one) and the build list. Throws np::AssetError or
-    // std::runtime_error naming the file and what is wrong. The runtime must go before this Game does.
-    void LoadAssets(np::Runtime& runtime, const std::string& root);
+    // Reads the sprite list, the sounds (making each one; with `sounds` false, LoadSounds does that
+    // later) and the build list. Throws np::AssetError or std::runtime_error naming the file and what
+    // is wrong. The runtime must go before this Game does.
+    void LoadAssets(np::Runtime& runtime, const std::string& root, bool sounds = true);
+    // Reads the sounds file and makes every sound; throws as LoadAssets does.
+    void LoadSounds(np::Runtime& runtime, const std::string& root);
     // Adds the systems every run has (input, audio, haptics, UI, rendering) to a runtime.
     static void AddSystems(np::Runtime& runtime);
 

@@ -102,12 +102,23 @@ int main() {
     static np::WebLoop loop(runtime, input);
     loop.onInterrupt = [] { return game.Interrupt(runtime); };
 
+    // Making the sounds takes a slow phone a quarter of a second, and none plays before the player's
+    // first touch: they are made once the first frame is on the screen.
     try {
-        game.LoadAssets(runtime, app::Game::DefaultAssetsRoot());
+        game.LoadAssets(runtime, app::Game::DefaultAssetsRoot(), false);
     } catch (const std::exception& e) {
         np::Log::Error(std::string("The game's data cannot be read: ") + e.what());
         return 1;
     }
+    loop.afterFirstFrame = [] {
+        try {
+            game.LoadSounds(runtime, app::Game::DefaultAssetsRoot());
+        } catch (const std::exception& e) {
+            // As when any other file of the game's data is refused: the game does not go on.
+            np::Log::Error(std::string("The game's data cannot be read: ") + e.what());
+            emscripten_cancel_main_loop();
+        }
+    };
     game.OpenStore({});
     // Sound starts with the page's first touch or click, as browsers require; vibration where the
     // device has it.

@@ -186,6 +186,12 @@ Vec2 WebLoop::FromPage(float x, float y) const {
 }
 
 void WebLoop::Frame() {
+    if (frames_ == 1 && afterFirstFrame) {
+        std::function<void()> work = std::move(afterFirstFrame);
+        afterFirstFrame = nullptr;
+        work();
+        last_ = 0; // the time it took is not the game's
+    }
     Fit(); // a turned phone or a resized window takes effect at the next frame
     double now = emscripten_get_now();
     float dt = last_ > 0 ? float((now - last_) / 1000.0) : 1.0f / 60.0f;

@@ -39,6 +39,9 @@ class WebLoop {
     // `onInterrupt` runs (the game pauses there and writes out its store). Answers what it answers.
     bool Interrupt();
     std::function<bool()> onInterrupt;
+    // Runs once, after the first frame has been shown and before the second one steps: start-up work
+    // that the first frame does not need.
+    std::function<void()> afterFirstFrame;
 
     // How long the last frames took, step and drawing, in milliseconds, oldest first (at most the
     // last FRAME_TIMES). The first drawn frame also leaves the mark "numpaths-first-frame" in the
