@@ -20,6 +20,7 @@
 #include "game/player/PlayerInteraction.h"
 #include "game/player/Registration.h"
 #include "game/puzzle/Registration.h"
+#include "game/solver/Registration.h"
 #include "game/services/Registration.h"
 #include "game/services/Services.h"
 #include "game/util/Registration.h"
@@ -47,6 +48,7 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     game::RegisterPlayerComponents(registry);
     game::PlayerInteraction::Register(registry);
     game::RegisterPuzzleComponents(registry);
+    game::RegisterSolverComponents(registry);
     game::RegisterFeedbackComponents(registry);
 }
 
