@@ -64,10 +64,13 @@ struct Budget {
     int64_t nodes = 0;
     int64_t maxNodes = 0;
     bool out = false;
+    unsigned calls = 0;
 
+    // Asked in every inner loop: the clock is read only every 64th time, since in the browser a read
+    // of it is a call out to the page that costs more than the step it guards.
     bool Spent() {
         if (out) return true;
-        if (nodes > maxNodes || Clock::now() > deadline) out = true;
+        if (nodes > maxNodes || (++calls % 64 == 0 && Clock::now() > deadline)) out = true;
         return out;
     }
 };
