@@ -9,6 +9,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/flow/EventManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveManager.h"
 #include "game/flow/Scriptable.h"
 #include "game/puzzle/DevGameManager.h"
 #include "game/services/Analytics.h"
@@ -61,6 +64,30 @@ class Isolation {
 };
 
 // A runtime holding only the level, at build index 1 as in the game (so its level manager stays put).
+// The level's start reads the store's progress record into the game's shared one: its values are put
+// back after, so that the next level drawn starts from the same record.
+class SharedRecordKept {
+  public:
+    explicit SharedRecordKept(Game& game) {
+        try {
+            shared_ = game.assets->Load<game::GameData>("GameData");
+            kept_ = *shared_;
+        } catch (const np::AssetError&) {
+            // Assets without the record: a level shows no level number.
+        }
+    }
+    ~SharedRecordKept() {
+        if (shared_) *shared_ = kept_;
+    }
+    SharedRecordKept(const SharedRecordKept&) = delete;
+    SharedRecordKept& operator=(const SharedRecordKept&) = delete;
+    const game::GameData* Record() const { return shared_ ? &kept_ : nullptr; }
+
+  private:
+    np::AssetRef<game::GameData> shared_;
+    game::GameData kept_;
+};
+
 class LevelRun {
   public:
     LevelRun(Game& game, const LevelSource& level) {
@@ -145,8 +172,16 @@ game::solver::SolveResult SolveLevel(Game& game, const LevelSource& level,
 }
 
 void DrawLevel(Game& game, const LevelSource& level, np::Canvas& canvas, int frames,
-               const std::function<void(np::Runtime&, np::Canvas&)>& over) {
+               const std::function<void(np::Runtime&, np::Canvas&)>& over, int shownLevel) {
     Isolation isolation;
+    SharedRecordKept kept(game);
+    if (shownLevel > 0 && kept.Record()) {
+        // The progress record of a player who has won every level before this one.
+        np::PreferenceStore::Active().SetInt(game::LevelManager::FIRST_LAUNCH_KEY, 1);
+        game::GameData record = *kept.Record();
+        record.fakeLevelIndex = record.realLevelIndex = shownLevel - 1;
+        game::SaveManager::SaveGameData(record);
+    }
     LevelRun run(game, level);
     np::Runtime& rt = run.Runtime();
     rt.GetSystem<np::Input>()->SetScreenSize(canvas.Size());

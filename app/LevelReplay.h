@@ -10,7 +10,7 @@
 //   ReadLevelPuzzle(game, level, model, error)    the solver's model of the level
 //   ReplaySolution(game, level, script)           won or not, and when
 //   SolveLevel(game, level, limits)               solved and proven by a replay, or why not
-//   DrawLevel(game, level, canvas, frames, over)  a picture of the level after some frames
+//   DrawLevel(game, level, canvas, frames, over, shownLevel)  a picture of the level after some frames
 #include "app/Game.h"
 #include "game/solver/Solver.h"
 
@@ -50,8 +50,10 @@ game::solver::SolveResult SolveLevel(Game& game, const LevelSource& level,
                                      const game::solver::SolveLimits& limits = {});
 
 // Draws the level as it stands after `frames` frames, laid out for the canvas's size; `over` may draw on
-// top while the level still runs (to mark where things are through its camera).
+// top while the level still runs (to mark where things are through its camera). With `shownLevel`, the
+// level is drawn as a player who has reached it sees it: its panel shows that level number, and the
+// tutorial only where the game shows it; otherwise as on a first launch.
 void DrawLevel(Game& game, const LevelSource& level, np::Canvas& canvas, int frames,
-               const std::function<void(np::Runtime&, np::Canvas&)>& over = {});
+               const std::function<void(np::Runtime&, np::Canvas&)>& over = {}, int shownLevel = 0);
 
 } // namespace app

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
                     color.a = 0.8f;
                     canvas.StrokePolyline(points, 3, color);
                 }
-            });
+            }, int(i));
             tile.WritePng((out / "tiles" / ("level" + std::to_string(i) + ".png")).string());
             entries.push_back(std::move(e));
         }

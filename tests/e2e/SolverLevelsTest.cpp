@@ -5,6 +5,9 @@
 #include "app/LevelReplay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/cairo/CairoCanvas.h"
+#include "engine/ui/TextLabel.h"
+#include "game/flow/GameData.h"
 #include "game/solver/LevelWriter.h"
 #include "tests/game/solver/Fixtures.h"
 
@@ -134,6 +137,24 @@ TEST_F(SolverLevels, EveryRecordedSolutionStillWinsItsLevel) {
         const app::LevelSource solution = app::LevelSource::FromFile("assets/solutions/" + name + ".json");
         const app::ReplayOutcome o = app::ReplaySolution(*game, level, solution.text);
         EXPECT_TRUE(o.won) << o.problem;
+    }
+}
+
+// The contact sheet draws each level as a player who has reached it sees it, and leaves the shared
+// progress record as it found it for the levels drawn after.
+TEST_F(SolverLevels, ALevelIsDrawnWithTheNumberItIsPlayedAt) {
+    const app::LevelSource level = ShippedLevels().back();
+    const int32_t before = game->assets->Load<game::GameData>("GameData")->fakeLevelIndex;
+    for (int shown : {1, 57, 100}) {
+        SCOPED_TRACE(shown);
+        std::string label = "(none)";
+        np::CairoCanvas canvas(270, 480);
+        app::DrawLevel(*game, level, canvas, 2, [&](np::Runtime& rt, np::Canvas&) {
+            for (const np::TextLabel* t : rt.FindComponents<np::TextLabel>())
+                if (t->text.rfind("Lvl ", 0) == 0 && t->Object().ActiveInHierarchy()) label = t->text;
+        }, shown);
+        EXPECT_EQ(label, "Lvl " + std::to_string(shown));
+        EXPECT_EQ(game->assets->Load<game::GameData>("GameData")->fakeLevelIndex, before);
     }
 }
 
