@@ -44,6 +44,8 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
     Scene& scene = parent ? parent->Object().GetScene() : *activeScene_;
     objects_.push_back(std::make_unique<SceneObject>(*this, scene, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.creationOrder_ = nextObject_++;
+    IndexTag(o);
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
@@ -118,16 +120,35 @@ std::vector<SceneObject*> Runtime::RootObjects(const Scene& scene) const {
     return out;
 }
 
+void Runtime::IndexTag(SceneObject& o) {
+    if (o.creationOrder_ == 0) return;
+    auto it = tagged_.find(o.tag.str());
+    if (it == tagged_.end()) it = tagged_.emplace(o.tag.str(), std::map<uint64_t, SceneObject*>{}).first;
+    it->second.emplace_hint(it->second.end(), o.creationOrder_, &o); // mostly the newest object
+}
+
+void Runtime::Untag(const SceneObject& o) {
+    if (o.creationOrder_ == 0) return;
+    auto it = tagged_.find(o.tag.str());
+    if (it == tagged_.end()) return;
+    it->second.erase(o.creationOrder_);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    for (const auto& [order, o] : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> Runtime::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& o : objects_)
-        if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (const auto& [order, o] : it->second)
+        if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 

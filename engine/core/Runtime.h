@@ -27,6 +27,7 @@
 #include "engine/core/Time.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -164,6 +165,7 @@ class Runtime {
 
   private:
     friend class SceneObject;
+    friend class ObjectTag;
     friend class Component;
 
     void Register(Component& c);
@@ -187,7 +189,13 @@ class Runtime {
     static void InsertInOrder(std::vector<Component*>& items, Component* c);
     void RunRoutines();
     void MoveToScene(SceneObject& o, Scene& scene);
+    void IndexTag(SceneObject& o);
+    void Untag(const SceneObject& o);
 
+    // Objects by tag, each tag's in creation order. Declared before the objects, whose destructors
+    // leave it.
+    std::map<std::string, std::map<uint64_t, SceneObject*>, std::less<>> tagged_;
+    uint64_t nextObject_ = 1;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_; // creation order; null where destroyed until compaction
     uint64_t nextSequence_ = 1;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Runtime.h"
 
+#include <ostream>
+
 namespace np {
 
 Transform& Component::GetTransform() const {
@@ -17,8 +19,24 @@ void Component::SetEnabled(bool enabled) {
 SceneObject::SceneObject(Runtime& runtime, Scene& scene, std::string name_)
     : name(std::move(name_)), runtime_(&runtime), scene_(&scene), transform_(*this) {}
 
-// Children are freed by the runtime together with their parent, so nothing to unlink here.
-SceneObject::~SceneObject() = default;
+// Children are freed by the runtime together with their parent, so nothing to unlink here but the index
+// of tags.
+SceneObject::~SceneObject() {
+    if (creationOrder_ != 0) runtime_->Untag(*this);
+}
+
+ObjectTag& ObjectTag::operator=(std::string value) {
+    if (value == value_) return *this;
+    const bool indexed = owner_->creationOrder_ != 0;
+    if (indexed) owner_->runtime_->Untag(*owner_);
+    value_ = std::move(value);
+    if (indexed) owner_->runtime_->IndexTag(*owner_);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& os, const ObjectTag& tag) {
+    return os << tag.str();
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;

@@ -4,14 +4,38 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace np {
 
 class Runtime;
 class Scene;
+class SceneObject;
+
+// An object's tag. It reads and compares as a string; setting it keeps the runtime's index of tags up
+// to date, so finding the objects of a tag costs the logarithm of their number, not a look at every
+// object.
+class ObjectTag {
+  public:
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(std::string value);
+    ObjectTag& operator=(const ObjectTag& other) { return *this = other.value_; }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    friend bool operator==(const ObjectTag& a, std::string_view b) { return a.value_ == b; }
+    friend std::ostream& operator<<(std::ostream& os, const ObjectTag& tag);
+
+  private:
+    friend class SceneObject;
+    explicit ObjectTag(SceneObject& owner) : owner_(&owner) {}
+    SceneObject* owner_;
+    std::string value_ = "Untagged";
+};
 
 class SceneObject : public Tracked {
   public:
@@ -19,7 +43,7 @@ class SceneObject : public Tracked {
     ~SceneObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    ObjectTag tag{*this};
     int layer = 0;
 
     Transform& GetTransform() { return transform_; }
@@ -81,6 +105,7 @@ class SceneObject : public Tracked {
   private:
     friend class Runtime;
     friend class Transform;
+    friend class ObjectTag;
     void Attach(std::unique_ptr<Component> component);
     void OnParentChanged();
     void RefreshActive(bool parentActive);
@@ -101,7 +126,7 @@ class SceneObject : public Tracked {
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
-    uint64_t creationOrder_ = 0;
+    uint64_t creationOrder_ = 0; // 0: not made by the runtime (and in no index of it)
 };
 
 } // namespace np

@@ -174,6 +174,39 @@ TEST_F(Fixture, FindsActiveObjectsByTagAndActiveComponentsByType) {
     EXPECT_EQ(rt.FindComponents<Recorder>().size(), 1u);
 }
 
+// The objects of a tag come in creation order, whatever order their tags were set in, and follow every
+// change of tag, activity and destruction.
+TEST_F(Fixture, FindingByTagFollowsRetaggingAndDestruction) {
+    SceneObject& a = Make("a");
+    SceneObject& b = Make("b");
+    SceneObject& c = Make("c");
+    c.tag = "Gate";
+    a.tag = "Gate";
+    b.tag = c.tag;
+    EXPECT_EQ(rt.FindAllWithTag("Gate"), (std::vector<SceneObject*>{&a, &b, &c}));
+    EXPECT_EQ(rt.FindWithTag("Gate"), &a);
+    EXPECT_EQ(rt.FindAllWithTag("Untagged"), std::vector<SceneObject*>{});
+
+    a.tag = "Wall";
+    EXPECT_EQ(rt.FindAllWithTag("Gate"), (std::vector<SceneObject*>{&b, &c}));
+    EXPECT_EQ(rt.FindWithTag("Wall"), &a);
+    EXPECT_EQ(a.tag, "Wall");
+    EXPECT_TRUE(a.CompareTag("Wall"));
+
+    rt.Destroy(b);
+    EXPECT_EQ(rt.FindWithTag("Gate"), &b) << "destroyed at the end of the frame, not before";
+    rt.Step(FRAME);
+    EXPECT_EQ(rt.FindAllWithTag("Gate"), std::vector<SceneObject*>{&c});
+    SceneObject& child = rt.CreateObject("child", &c.GetTransform());
+    child.tag = "Gate";
+    c.SetActive(false);
+    EXPECT_EQ(rt.FindWithTag("Gate"), nullptr) << "an inactive parent hides its child too";
+    rt.Destroy(c);
+    rt.Step(FRAME);
+    EXPECT_EQ(rt.FindWithTag("Gate"), nullptr);
+    EXPECT_EQ(rt.FindAllWithTag("Wall"), std::vector<SceneObject*>{&a});
+}
+
 TEST_F(Fixture, ScenesLoadAfterTheFrameAndKeptObjectsSurvive) {
     rt.SetBuildList({{"Boot",
                       [&](Runtime&) {
