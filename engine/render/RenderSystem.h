@@ -26,7 +26,13 @@ class RenderSystem : public FrameSystem {
 
   private:
     friend class Renderer;
-    std::vector<Renderer*> renderers_; // enabled ones, in enable order
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+    void Compact();
+    // Enabled ones, in enable order; one that leaves leaves a hole (so leaving costs the same however
+    // many there are), closed up before drawing or once holes are half the list.
+    std::vector<Renderer*> renderers_;
+    size_t holes_ = 0;
     struct Overlay {
         int id;
         std::function<void(Canvas&)> draw;

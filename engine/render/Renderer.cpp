@@ -18,12 +18,36 @@ float Renderer::SortDepth(const RenderContext& context) const {
 }
 
 void Renderer::OnEnabled() {
-    RenderSystem::Of(Object().GetRuntime()).renderers_.push_back(this);
+    RenderSystem::Of(Object().GetRuntime()).Add(*this);
 }
 
 void Renderer::OnDisabled() {
-    auto& list = RenderSystem::Of(Object().GetRuntime()).renderers_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    RenderSystem::Of(Object().GetRuntime()).Remove(*this);
+}
+
+void RenderSystem::Add(Renderer& r) {
+    if (r.slot_ >= 0) return;
+    r.slot_ = int64_t(renderers_.size());
+    renderers_.push_back(&r);
+}
+
+void RenderSystem::Remove(Renderer& r) {
+    if (r.slot_ < 0 || size_t(r.slot_) >= renderers_.size() || renderers_[size_t(r.slot_)] != &r) return;
+    renderers_[size_t(r.slot_)] = nullptr;
+    r.slot_ = -1;
+    if (++holes_ * 2 > renderers_.size()) Compact();
+}
+
+void RenderSystem::Compact() {
+    if (holes_ == 0) return;
+    size_t kept = 0;
+    for (Renderer* r : renderers_) {
+        if (!r) continue;
+        r->slot_ = int64_t(kept);
+        renderers_[kept++] = r;
+    }
+    renderers_.resize(kept);
+    holes_ = 0;
 }
 
 RenderSystem& RenderSystem::Of(Runtime& runtime) {
@@ -51,6 +75,7 @@ void RenderSystem::DrawFrame(Canvas& canvas) {
     Runtime* runtime = Runtime::Current();
     Camera* camera = runtime ? Camera::Main(*runtime) : nullptr;
     if (camera) {
+        Compact();
         RenderContext context{canvas, *camera, canvas.Size()};
         struct Item {
             Renderer* renderer;

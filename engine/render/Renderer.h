@@ -32,6 +32,10 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
+
+private:
+    friend class RenderSystem;
+    int64_t slot_ = -1; // where it is in the render system's list while enabled
 };
 
 } // namespace np

@@ -90,6 +90,32 @@ TEST_F(Board, SortingOrderThenFarToNear) {
     EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"far", "near", "ui-ish"}));
 }
 
+// Renderers of one sorting order and depth draw in the order they were enabled: one switched off and on
+// again goes last, and the others keep their order however many leave.
+TEST_F(Board, RenderersLeavingAndComingBackKeepEnableOrder) {
+    std::vector<TextView*> views;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        auto& t = rt.CreateObject(name).AddComponent<TextView>();
+        t.text = name;
+        views.push_back(&t);
+    }
+    views[1]->SetEnabled(false);
+    views[3]->Object().SetActive(false);
+    views[0]->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"c", "e"}));
+    views[1]->SetEnabled(true);
+    views[0]->SetEnabled(true);
+    views[3]->Object().SetActive(true);
+    views[2]->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"e", "b", "a", "d"}));
+    rt.Destroy(views[4]->Object());
+    rt.Step(1 / 60.f);
+    Draw();
+    EXPECT_EQ(canvas.Texts(), (std::vector<std::string>{"b", "a", "d"}));
+}
+
 TEST_F(Board, BoxesShowOnlyTheirFacesTowardTheCamera) {
     rt.CreateObject("wall").AddComponent<BoxView>().size = {4, 1, 1};
     Draw();
