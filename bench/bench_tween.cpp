@@ -1,16 +1,18 @@
-// 10,000 running float tweens with the same out-quad ease, advanced by one frame and their values read,
-// against tweeny doing the same work (10,000 tweeny tweens stepped by one frame, values read).
-// Target: ours / tweeny at most 1.0 (OursFloat against Tweeny).
+// 10,000, 100,000 and 1,000,000 running float tweens with the same out-quad ease, advanced by one frame
+// and their values read, against tweeny doing the same work (as many tweeny tweens stepped by one frame,
+// values read), and against a plain packed loop doing the same arithmetic on arrays (the floor).
+// Targets: ours / tweeny at most 0.5; ours / the plain loop at most 3.
 //
 //   OursFloat        tween::Float on a float: the system writes each value, the loop reads them
 //   OursSetter       the same through a std::function setter per tween (the general value tween)
 //   OursInRuntime    OursFloat inside a whole runtime frame (an empty scene), as the game runs it
 //   Tweeny           tweeny::from(0).to(1).during(...).via(quadraticOut), step(16 ms) returns each value
+//   PlainLoop        start, change, elapsed and duration in packed arrays; one loop eases and writes
 //
 // The durations are long enough that no tween ends while the benchmark runs.
 //
-// Measured (Release, medians of 15 repetitions, 15-core development machine): OursFloat 67.8 us,
-// OursSetter 103.5 us, OursInRuntime 67.4 us, Tweeny 150.0 us: ratio 0.45 (0.69 through setters).
+// Measured at 10,000 (Release, medians of 15 repetitions, 15-core development machine): OursFloat
+// 67.8 us, OursSetter 103.5 us, OursInRuntime 67.4 us, Tweeny 150.0 us: ratio 0.45 (0.69 through setters).
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
@@ -18,11 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr int TWEENS = 10000;
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr float LONG_SECONDS = 100000.0f;
 
@@ -33,20 +35,22 @@ float Sum(const std::vector<float>& values) {
 }
 
 void OursFloat(benchmark::State& state) {
+    const int count = int(state.range(0));
     np::TweenSystem system;
-    std::vector<float> values(TWEENS, 0.0f);
+    std::vector<float> values(count, 0.0f);
     for (float& v : values) system.Float(v, 1, LONG_SECONDS).WithEase(np::Ease::OutQuad);
     system.Update(FRAME, FRAME); // the start values are read in the first step
     for (auto _ : state) {
         system.Update(FRAME, FRAME);
         benchmark::DoNotOptimize(Sum(values));
     }
-    state.SetItemsProcessed(state.iterations() * TWEENS);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void OursSetter(benchmark::State& state) {
+    const int count = int(state.range(0));
     np::TweenSystem system;
-    std::vector<float> values(TWEENS, 0.0f);
+    std::vector<float> values(count, 0.0f);
     for (float& v : values)
         system.Value(0, 1, LONG_SECONDS, [&v](float x) { v = x; }).WithEase(np::Ease::OutQuad);
     system.Update(FRAME, FRAME);
@@ -54,25 +58,27 @@ void OursSetter(benchmark::State& state) {
         system.Update(FRAME, FRAME);
         benchmark::DoNotOptimize(Sum(values));
     }
-    state.SetItemsProcessed(state.iterations() * TWEENS);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void OursInRuntime(benchmark::State& state) {
+    const int count = int(state.range(0));
     np::Runtime rt;
-    std::vector<float> values(TWEENS, 0.0f);
+    std::vector<float> values(count, 0.0f);
     for (float& v : values) np::tween::Float(v, 1, LONG_SECONDS).WithEase(np::Ease::OutQuad);
     rt.Step(FRAME);
     for (auto _ : state) {
         rt.Step(FRAME);
         benchmark::DoNotOptimize(Sum(values));
     }
-    state.SetItemsProcessed(state.iterations() * TWEENS);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void Tweeny(benchmark::State& state) {
+    const int count = int(state.range(0));
     std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(TWEENS);
-    for (int i = 0; i < TWEENS; ++i)
+    tweens.reserve(count);
+    for (int i = 0; i < count; ++i)
         tweens.push_back(tweeny::from(0.0f)
                              .to(1.0f)
                              .during(uint32_t(LONG_SECONDS * 1000))
@@ -83,13 +89,34 @@ void Tweeny(benchmark::State& state) {
         for (auto& t : tweens) sum += t.step(16);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * TWEENS);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void PlainLoop(benchmark::State& state) {
+    const int count = int(state.range(0));
+    std::vector<float> values(count, 0.0f), start(count, 0.0f), change(count, 1.0f),
+        elapsed(count, 0.0f), duration(count, LONG_SECONDS);
+    auto step = [&] {
+        for (int i = 0; i < count; ++i) {
+            elapsed[i] += FRAME;
+            const float t = std::min(elapsed[i] / duration[i], 1.0f);
+            values[i] = start[i] + change[i] * (t * (2 - t));
+        }
+    };
+    step();
+    for (auto _ : state) {
+        step();
+        benchmark::DoNotOptimize(Sum(values));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 } // namespace
 
-BENCHMARK(OursFloat);
-BENCHMARK(OursSetter);
-BENCHMARK(OursInRuntime);
-BENCHMARK(Tweeny);
+#define TWEEN_COUNTS(b) b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)
+TWEEN_COUNTS(BENCHMARK(OursFloat));
+TWEEN_COUNTS(BENCHMARK(OursSetter));
+TWEEN_COUNTS(BENCHMARK(OursInRuntime));
+TWEEN_COUNTS(BENCHMARK(Tweeny));
+TWEEN_COUNTS(BENCHMARK(PlainLoop));
 BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+// How much of a core the browser build costs while a level stands still: serves the build, opens it
+// in Debian's chromium as a phone (390 x 844 at 3 device pixels per point), lets the level settle, and
+// measures the CPU time of every chromium process (browser, renderer, GPU and helpers) over some
+// seconds of play. Prints one line: "<level> <CPU seconds per second of play>".
+//
+//   node idle.bench.js [build folder] [level] [seconds]   (defaults: ../../build-web, 3, 10)
+//
+// The level is reached with its progress put in local storage before the page loads, as a player who
+// has won the levels before it would have it.
+'use strict';
+
+const { chromium } = require('playwright-core');
+const { spawn } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const root = path.resolve(__dirname, '../..');
+const build = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const level = Number(process.argv[3] || 3);
+const seconds = Number(process.argv[4] || 10);
+const TICKS = 100; // clock ticks a second in /proc/<pid>/stat (the kernel's USER_HZ)
+
+async function serve() {
+  const port = 20000 + Math.floor(Math.random() * 20000);
+  const server = spawn(path.join(root, 'scripts/serve-web'), [String(port)], {
+    env: { ...process.env, NUMPATHS_WEB_BUILD: build },
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  await new Promise((resolve, reject) => {
+    server.once('exit', (code) => reject(new Error('the server stopped (' + code + ')')));
+    server.stdout.once('data', resolve);
+  });
+  return { server, url: 'http://127.0.0.1:' + port + '/' };
+}
+
+// CPU ticks (user and system) of the chromium that this process started, all its processes counted.
+function chromiumTicks() {
+  const procs = new Map(); // pid -> { parent, name, ticks }
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync('/proc/' + entry + '/stat', 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      procs.set(Number(entry), { parent: Number(fields[1]), name, ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  const isBrowser = (pid) => procs.get(pid).parent === process.pid && /chrom/.test(procs.get(pid).name);
+  let total = 0;
+  for (const [pid, p] of procs) {
+    for (let q = pid; procs.has(q); q = procs.get(q).parent) {
+      if (isBrowser(q)) {
+        total += p.ticks;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+async function main() {
+  const { server, url } = await serve();
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-dev-shm-usage'],
+  });
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 390, height: 844 },
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    });
+    // The levels before this one played: the level counter the game keeps, and the first launch done.
+    // (The store keeps each value with its kind in front: "i:" for an int, "s:" for a string.)
+    const { type, ...data } = JSON.parse(fs.readFileSync(path.join(root, 'assets/data/GameData.json'), 'utf8'));
+    await context.addInitScript(
+      ([record]) => {
+        if (localStorage.getItem('numpaths:FirstLaunch')) return;
+        localStorage.setItem('numpaths:FirstLaunch', 'i:1');
+        localStorage.setItem('numpaths:GameData (GameData)', 's:' + record);
+      },
+      [JSON.stringify({ ...data, fakeLevelIndex: level - 1, realLevelIndex: level - 1 })]
+    );
+    const page = await context.newPage();
+    await page.goto(url);
+    const until = Date.now() + 60000;
+    for (;;) {
+      const s = await page.evaluate(() => window.numpathsState && window.numpathsState());
+      if (s && s.scene.buildIndex === level) break;
+      if (Date.now() > until) throw new Error('level ' + level + ' never came: ' + JSON.stringify(s && s.scene));
+      await page.waitForTimeout(100);
+    }
+    await page.waitForTimeout(3000); // past the opening fades
+    const t0 = Date.now();
+    const c0 = chromiumTicks();
+    await page.waitForTimeout(seconds * 1000);
+    const c1 = chromiumTicks();
+    const wall = (Date.now() - t0) / 1000;
+    console.log(level + ' ' + ((c1 - c0) / TICKS / wall).toFixed(4));
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((e) => {
+  console.error('idle bench: FAILED: ' + (e && e.stack ? e.stack : e));
+  process.exit(1);
+});
