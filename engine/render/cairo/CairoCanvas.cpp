@@ -496,6 +496,11 @@ void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& 
     s.text = text;
     s.xy = {x, FlipY(anchor.y)};
     double edge = style.outline.a > 0 && style.outlineWidth > 0 ? double(style.outlineWidth) : 0;
+    // Cairo puts shown glyphs on whole pixels, rounding from where the text starts on its surface; a
+    // picture of the text is another surface, and where the start falls half way it rounds the other
+    // way. Started on a whole pixel, both land on the same pixels (outlined text is a path: not snapped).
+    if (edge == 0) s.xy = {std::round(x), std::round(s.xy[1])};
+    x = s.xy[0];
     s.x0 = x + e.left - edge, s.y0 = s.xy[1] + e.top - edge;
     s.x1 = x + e.left + e.width + edge, s.y1 = s.xy[1] + e.top + e.height + edge;
     // A text with no ink (spaces) has an empty box: drawn as it is, there is nothing to keep.
