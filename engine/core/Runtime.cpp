@@ -249,6 +249,11 @@ void Runtime::SetBuildList(std::vector<SceneEntry> entries) {
     buildList_ = std::move(entries);
 }
 
+int Runtime::AddScene(SceneEntry entry) {
+    buildList_.push_back(std::move(entry));
+    return int(buildList_.size()) - 1;
+}
+
 const SceneEntry* Runtime::BuildEntry(int buildIndex) const {
     if (buildIndex < 0 || buildIndex >= int(buildList_.size())) return nullptr;
     return &buildList_[size_t(buildIndex)];
@@ -267,7 +272,8 @@ bool Runtime::LoadScene(int buildIndex) {
 void Runtime::ApplySceneLoad() {
     int index = pendingLoad_;
     pendingLoad_ = -1;
-    const SceneEntry& entry = buildList_[size_t(index)];
+    // A copy: a build may add scenes to the list, which would move the entry under its own call.
+    const SceneEntry entry = buildList_[size_t(index)];
 
     // The old scene goes first, whole: every disable hook, then every destroy hook.
     std::vector<SceneObject*> old;

@@ -119,6 +119,9 @@ class Runtime {
 
     // ---- Scenes ---------------------------------------------------------------------------------
     void SetBuildList(std::vector<SceneEntry> entries);
+    // Appends a scene to the build list (one that code builds, such as a level made in the game);
+    // returns its build index.
+    int AddScene(SceneEntry entry);
     int SceneCount() const { return int(buildList_.size()); }
     const SceneEntry* BuildEntry(int buildIndex) const;
     // Replaces the active scene at the start of the next frame. The last request of a frame wins.
