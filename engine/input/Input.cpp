@@ -27,8 +27,79 @@ float Input::GetAxisRaw(std::string_view name) const {
     return 0;
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts with this byte (1 for a stray continuation byte, so a
+// cut never loops).
+size_t CharacterLength(unsigned char lead) {
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Appends what fits of `text` to `into`, whole characters only, leaving out control characters.
+void AppendWithin(std::string& into, std::string_view text, size_t maxBytes) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t n = std::min(CharacterLength(c), text.size() - i);
+        if (c < 0x20 || c == 0x7F) {
+            i += 1;
+            continue;
+        }
+        if (into.size() + n > maxBytes) break;
+        into.append(text.substr(i, n));
+        i += n;
+    }
+}
+
+} // namespace
+
+void Input::BeginTextEntry(std::string_view text, size_t maxBytes) {
+    entryOpen_ = true;
+    entryMax_ = maxBytes;
+    entryText_.clear();
+    AppendWithin(entryText_, text, maxBytes);
+    entryFinishing_ = entryCancelling_ = false;
+    if (entryListener_) entryListener_(true, entryText_, maxBytes);
+}
+
+void Input::EndTextEntry() {
+    if (!entryOpen_) return;
+    entryOpen_ = false;
+    entryFinishing_ = entryCancelling_ = false;
+    if (entryListener_) entryListener_(false, entryText_, entryMax_);
+}
+
+void Input::TypeText(std::string_view utf8) {
+    if (!entryOpen_) return;
+    size_t start = 0;
+    for (size_t i = 0; i <= utf8.size(); ++i) {
+        const char c = i < utf8.size() ? utf8[i] : '\0';
+        if (i < utf8.size() && c != '\b' && c != '\n' && c != '\r' && c != '\x1b') continue;
+        AppendWithin(entryText_, utf8.substr(start, i - start), entryMax_);
+        start = i + 1;
+        if (c == '\b') {
+            // Back over one whole character, and its continuation bytes.
+            while (!entryText_.empty() && (static_cast<unsigned char>(entryText_.back()) & 0xC0) == 0x80)
+                entryText_.pop_back();
+            if (!entryText_.empty()) entryText_.pop_back();
+        } else if (c == '\n' || c == '\r') {
+            entryFinishing_ = true;
+        } else if (c == '\x1b') {
+            entryCancelling_ = true;
+        }
+    }
+}
+
+void Input::ReplaceEntryText(std::string_view utf8) {
+    if (!entryOpen_) return;
+    entryText_.clear();
+    TypeText(utf8);
+}
+
 void Input::ReadInput() {
     if (feeder_) feeder_(*this);
+    entryFinished_ = entryOpen_ && entryFinishing_;
+    entryCancelled_ = entryOpen_ && entryCancelling_ && !entryFinished_;
+    entryFinishing_ = entryCancelling_ = false;
 
     previous_ = current_;
     current_.pointer = pending_.pointer;

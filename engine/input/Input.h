@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,25 @@ class Input : public FrameSystem {
     void SetSafeArea(SafeAreaInsets insets) { safeArea_ = insets; }
     void SetTouchPlatform(bool touch) { touchPlatform_ = touch; }
     void SetUIHitTest(std::function<bool(Vec2)> test) { uiHitTest_ = std::move(test); }
+
+    // ---- Text entry: a line the player types (a level's name) ------------------------------------
+    // A field opens an entry with its text and the most bytes it takes; the platform brings up a
+    // keyboard (a desktop takes its keys, a phone's page its on-screen keyboard) and sends what is
+    // typed. Typed text is appended, "\b" erases the last character, "\n" finishes the entry and
+    // "\x1b" cancels it; a platform that edits in a field of its own replaces the whole text. Control
+    // characters are never taken in, and the text is cut at a whole character to its limit. Finished
+    // and cancelled are edges: true in the one frame after the player did so.
+    void BeginTextEntry(std::string_view text, size_t maxBytes);
+    void EndTextEntry();
+    bool TextEntryOpen() const { return entryOpen_; }
+    const std::string& EntryText() const { return entryText_; }
+    bool EntryFinished() const { return entryFinished_; }
+    bool EntryCancelled() const { return entryCancelled_; }
+    void TypeText(std::string_view utf8);
+    void ReplaceEntryText(std::string_view utf8);
+    // The platform hears of each entry that opens (with its text and limit) and of its end.
+    using TextEntryListener = std::function<void(bool open, const std::string& text, size_t maxBytes)>;
+    void SetTextEntryListener(TextEntryListener listener) { entryListener_ = std::move(listener); }
     // Called at the start of each input step: the window polls its events, a script plays its frame.
     void SetFeeder(std::function<void(Input&)> feeder) { feeder_ = std::move(feeder); }
 
@@ -105,6 +125,12 @@ class Input : public FrameSystem {
     bool touchPlatform_ = false;
     std::function<bool(Vec2)> uiHitTest_;
     std::function<void(Input&)> feeder_;
+    bool entryOpen_ = false;
+    std::string entryText_;
+    size_t entryMax_ = 0;
+    bool entryFinishing_ = false, entryCancelling_ = false; // until the next input step
+    bool entryFinished_ = false, entryCancelled_ = false;
+    TextEntryListener entryListener_;
 };
 
 } // namespace np

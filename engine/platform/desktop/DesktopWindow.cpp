@@ -193,8 +193,26 @@ bool DesktopWindow::Pump(Input& input, bool& quit) {
             input.TouchEvent(int(e.tfinger.fingerId), phase, p);
             break;
         }
+        case SDL_TEXTINPUT:
+            input.TypeText(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // While a text entry is open the keys edit it (and paste into it) instead of playing.
+            if (input.TextEntryOpen()) {
+                if (e.type != SDL_KEYDOWN) break;
+                const SDL_Keycode key = e.key.keysym.sym;
+                if (key == SDLK_BACKSPACE) input.TypeText("\b");
+                if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input.TypeText("\n");
+                if (key == SDLK_ESCAPE) input.TypeText("\x1b");
+                if (key == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                    if (char* pasted = SDL_GetClipboardText()) {
+                        input.TypeText(pasted);
+                        SDL_free(pasted);
+                    }
+                }
+                break;
+            }
             Key k;
             if (MapKey(e.key.keysym.sym, k)) input.SetKey(k, e.type == SDL_KEYDOWN);
             break;
@@ -204,6 +222,10 @@ bool DesktopWindow::Pump(Input& input, bool& quit) {
         }
     }
     return showAgain;
+}
+
+bool DesktopWindow::CopyText(const std::string& text) {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
 void DesktopWindow::Present(const std::vector<PixelRect>* areas) {

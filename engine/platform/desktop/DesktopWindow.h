@@ -39,6 +39,8 @@ class DesktopWindow {
     void Run(Runtime& runtime, Input& input, const std::function<void(np::Canvas&)>& draw,
              const std::function<bool()>& keepGoing = {});
     CairoCanvas& Canvas() { return *canvas_; }
+    // Puts text on the system's clipboard; false when there is no window system to hold it.
+    static bool CopyText(const std::string& text);
 
     // A message the player must see before the game stops (no window of the game's own is needed);
     // false when there is no display to show it on.

@@ -124,8 +124,9 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             e["frame"].get<long long>() > 100000000)
             Fail(file, where, "\"frame\" must be a whole number from 1");
         ev.frame = e["frame"].get<int>();
-        int kinds = int(e.contains("pointer")) + int(e.contains("touch")) + int(e.contains("key"));
-        if (kinds != 1) Fail(file, where, "needs exactly one of \"pointer\", \"touch\" or \"key\"");
+        int kinds = int(e.contains("pointer")) + int(e.contains("touch")) + int(e.contains("key")) +
+                    int(e.contains("text"));
+        if (kinds != 1) Fail(file, where, "needs exactly one of \"pointer\", \"touch\", \"key\" or \"text\"");
         if (e.contains("pointer")) {
             ev.kind = ScriptEvent::Kind::Pointer;
             const json& p = e["pointer"];
@@ -161,6 +162,13 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
             if (!found)
                 Fail(file, where, "touch \"phase\" must be began, moved, stationary, ended or cancelled");
             ev.position = Position(t, file, where);
+        } else if (e.contains("text")) {
+            ev.kind = ScriptEvent::Kind::Text;
+            const json& t = e["text"];
+            constexpr size_t MAX_TEXT = 4096;
+            if (!t.is_string() || t.get_ref<const std::string&>().size() > MAX_TEXT)
+                Fail(file, where, "\"text\" must be a text of at most 4096 bytes");
+            ev.text = t.get<std::string>();
         } else {
             ev.kind = ScriptEvent::Kind::Key;
             const json& k = e["key"];
@@ -211,6 +219,10 @@ void ScriptPlayer::operator()(Input& input) {
         const ScriptEvent& e = script_.events[next_++];
         if (e.kind == ScriptEvent::Kind::Key) {
             input.SetKey(e.key, e.down);
+            continue;
+        }
+        if (e.kind == ScriptEvent::Kind::Text) {
+            input.TypeText(e.text);
             continue;
         }
         std::optional<Vec2> at = Resolve(e.position);

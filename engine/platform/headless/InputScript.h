@@ -6,13 +6,16 @@
 //                 { "frame": 4,  "pointer": "move", "world": [0.5, -6] },
 //                 { "frame": 9,  "pointer": "up",   "x": 270, "y": 600 },
 //                 { "frame": 12, "touch": { "id": 0, "phase": "began", "x": 10, "y": 20 } },
-//                 { "frame": 20, "key": "Left", "down": true } ] }
+//                 { "frame": 20, "key": "Left", "down": true },
+//                 { "frame": 30, "text": "My level\n" } ] }
 //
 // Pointer and touch positions are screen pixels with y up, or "world": [x, z], a point on the board
 // that the main camera of that frame projects to the screen. Frames count from 1 (the first frame the
 // runtime steps). Events of one frame are applied in file order before that frame's input step.
 // "screen" (the view's size) and "safeArea" (insets from the left, right, top and bottom edges, in
 // pixels; each 0 when left out) apply from the first frame; without them the run's own settings hold.
+// "text" is typed into the text entry that is open ("\b" erases a character, "\n" finishes the entry,
+// "\u001b" cancels it); with none open it is lost, as keys would be.
 #include "engine/input/Input.h"
 
 #include <functional>
@@ -29,7 +32,7 @@ struct ScriptPosition {
 };
 
 struct ScriptEvent {
-    enum class Kind { Pointer, Touch, Key };
+    enum class Kind { Pointer, Touch, Key, Text };
     int frame = 1;
     Kind kind = Kind::Pointer;
     std::string pointer; // "down", "move", "up"
@@ -38,6 +41,7 @@ struct ScriptEvent {
     ScriptPosition position;
     Key key = Key::Left;
     bool down = false;
+    std::string text;
 };
 
 struct InputScript {
