@@ -209,18 +209,19 @@ bool Op(const char* kind, const std::string& name, const std::string* value = nu
 
 } // namespace
 
-LocalStorageStore::LocalStorageStore() {
+LocalStorageStore::LocalStorageStore(const std::string& name)
+    : prefix_(name + ":"), keptPrefix_(name + "-kept:"), batchItem_(name + "-batch") {
     available_ = np_storage_available() != 0;
     if (!available_) {
         Log::Error("Local storage cannot be used here: progress is kept for this visit only");
         return;
     }
     np_storage_install();
-    if (np_storage_recover(BATCH_ITEM) < 0)
-        Log::Error(std::string("Local storage: the batch of writes in \"") + BATCH_ITEM +
+    if (np_storage_recover(batchItem_.c_str()) < 0)
+        Log::Error("Local storage: the batch of writes in \"" + batchItem_ +
                    "\" cannot be read; it is left where it is");
-    for (auto& [name, text] : ReadAll(KEPT_PREFIX)) kept_[name] = std::move(text);
-    for (auto& [key, text] : ReadAll(PREFIX)) {
+    for (auto& [name, text] : ReadAll(keptPrefix_.c_str())) kept_[name] = std::move(text);
+    for (auto& [key, text] : ReadAll(prefix_.c_str())) {
         PrefValue value;
         if (Decode(text, value)) {
             values_[key] = std::move(value);
@@ -235,20 +236,20 @@ LocalStorageStore::LocalStorageStore() {
 void LocalStorageStore::Stored(const std::string& key, const PrefValue& value) {
     if (!available_) return;
     const std::string text = Encode(value);
-    if (!Op("set", PREFIX + key, &text))
+    if (!Op("set", prefix_ + key, &text))
         Log::Error("Local storage refused \"" + key + "\" (it may be full): it is kept for this visit only");
 }
 
 void LocalStorageStore::Deleted(const std::string& key) {
-    if (available_) Op("remove", PREFIX + key);
+    if (available_) Op("remove", prefix_ + key);
 }
 
 void LocalStorageStore::DeletedAll() {
-    if (available_) Op("removeAll", PREFIX);
+    if (available_) Op("removeAll", prefix_);
 }
 
 void LocalStorageStore::Kept(const std::string& name, const std::string& text) {
-    if (available_ && !Op("set", KEPT_PREFIX + name, &text))
+    if (available_ && !Op("set", keptPrefix_ + name, &text))
         Log::Error("Local storage refused to keep \"" + name + "\" aside (it may be full)");
 }
 
@@ -257,7 +258,7 @@ void LocalStorageStore::BatchBegan() {
 }
 
 void LocalStorageStore::BatchEnded() {
-    if (available_ && !np_storage_end(BATCH_ITEM))
+    if (available_ && !np_storage_end(batchItem_.c_str()))
         Log::Error(
             "Local storage refused a batch of writes (it may be full): it is kept for this visit only");
 }

@@ -14,7 +14,13 @@
 //
 // One tab at a time plays: the page takes the browser's lock "numpaths-store" before the game starts
 // (web/numpaths-page.js), and a second tab waits, saying so, until the first is closed.
+//
+// Another store of the page (the editor's levels) takes a name of its own in place of "numpaths": its
+// items are NAME ":" key, its texts kept aside NAME "-kept:" name and its batch NAME "-batch", none of
+// which the game's store (or its DeleteAll) ever reads or touches.
 #include "engine/storage/PreferenceStore.h"
+
+#include <string>
 
 namespace np {
 
@@ -23,10 +29,11 @@ class LocalStorageStore final : public PreferenceStore {
     static constexpr const char* PREFIX = "numpaths:";
     static constexpr const char* KEPT_PREFIX = "numpaths-kept:";
     static constexpr const char* BATCH_ITEM = "numpaths-batch";
+    static constexpr const char* GAME_STORE = "numpaths";
 
     // Reads every item of ours. Without local storage (a private window may refuse it) the values stay
     // in memory for this visit, with the reason logged.
-    LocalStorageStore();
+    explicit LocalStorageStore(const std::string& name = GAME_STORE);
     bool Available() const { return available_; }
 
     // The item text of a value, and the value of an item text (false when it is not one).
@@ -42,6 +49,7 @@ class LocalStorageStore final : public PreferenceStore {
     void BatchEnded() override;
 
   private:
+    std::string prefix_, keptPrefix_, batchItem_;
     bool available_ = false;
 };
 
