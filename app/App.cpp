@@ -10,6 +10,8 @@
 #include "engine/platform/headless/Headless.h"
 #include "engine/render/RenderSystem.h"
 #include "game/services/Services.h"
+#include "game/editor/EditorSession.h"
+#include "game/editor/ShareCode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,8 @@ const char* Usage() {
            "  --scene N            start at build index N\n"
            "  --size WxH           the view's size in pixels (default 540x960)\n"
            "  --designer           run the designers' arrangements after each load and draw gizmos\n"
+           "  --editor             start in the level editor\n"
+           "  --open CODE          play a shared level (its code, or the whole link) at once\n"
            "  --help               this text\n";
 }
 
@@ -143,6 +147,10 @@ Options ParseArguments(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--designer") {
             o.designer = true;
+        } else if (a == "--editor") {
+            o.editor = true;
+        } else if (a == "--open") {
+            text(o.open);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -214,6 +222,22 @@ int Run(const Options& options) {
         game::Services::SetDataFolder(std::filesystem::absolute(options.data));
     else if (!options.prefs.empty())
         game::Services::SetDataFolder(std::filesystem::absolute(options.prefs).parent_path());
+    const game::editor::EditorSession& editor = game::editor::EditorSession::Get();
+    if (options.editor && editor.editorScene < 0) {
+        std::fprintf(stderr, "numpaths: --editor: the build list has no scene named \"%s\"\n",
+                     game::editor::EDITOR_SCENE_NAME);
+        return 2;
+    }
+    if (options.editor) start = editor.editorScene;
+    std::optional<game::editor::LevelModel> shared;
+    if (!options.open.empty()) {
+        game::editor::DecodedLevel d = game::editor::DecodeLevel(game::editor::CodeOfLink(options.open));
+        if (!d.level) {
+            std::fprintf(stderr, "numpaths: --open: %s\n", d.error.c_str());
+            return 2;
+        }
+        shared = std::move(d.level);
+    }
     game.OpenStore(options.prefs);
     // A store that another game holds, or that is another program's, is not played on: the other
     // game's progress, or the other program's file, comes first.
@@ -223,7 +247,9 @@ int Run(const Options& options) {
             np::DesktopWindow::ShowError("numpaths", "The game cannot start: " + refusal + ".");
         return 2;
     }
-    if (runtime.SceneCount() > 0)
+    if (shared)
+        game::editor::PlayLevel(runtime, *shared, game::editor::SceneUse::PlayFromLink);
+    else if (runtime.SceneCount() > 0)
         runtime.LoadScene(start);
     else
         np::Log::Warning("The build list has no scenes yet");

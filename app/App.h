@@ -18,6 +18,8 @@ struct Options {
     int scene = -1;         // build index to start at; -1: the start-up scene
     int width = 540, height = 960;
     bool designer = false;
+    bool editor = false;    // start in the level editor
+    std::string open;       // a shared level's code or link, played at once
     bool help = false;
     std::string error; // set when the command line could not be read
 };

@@ -14,6 +14,10 @@
 #include "engine/ui/UI.h"
 #include "game/feedback/Registration.h"
 #include "game/flow/ButtonController.h"
+#include "app/LevelReplay.h"
+#include "game/editor/EditorSession.h"
+#include "game/editor/LevelCheck.h"
+#include "game/editor/Registration.h"
 #include "game/flow/Registration.h"
 #include "game/flow/UIManager.h"
 #include "game/idle/Registration.h"
@@ -50,6 +54,7 @@ void RegisterAllComponents(np::ComponentRegistry& registry) {
     game::RegisterPuzzleComponents(registry);
     game::RegisterSolverComponents(registry);
     game::RegisterFeedbackComponents(registry);
+    game::editor::RegisterEditorComponents(registry);
 }
 
 std::string Game::DefaultAssetsRoot() {
@@ -59,9 +64,23 @@ std::string Game::DefaultAssetsRoot() {
 
 Game::Game() {
     RegisterAllComponents(registry);
+    // The editor's check asks the solver, whose answer counts once a replay of this game has won it.
+    game::editor::SetLevelChecker([this](const game::editor::LevelModel& level) {
+        const LevelSource source{level.name, "the edited level \"" + level.name + "\"",
+                                 game::editor::LevelSceneText(level, game::editor::SceneUse::Shipped)};
+        try {
+            return game::editor::CheckFromSolver(level, SolveLevel(*this, source, game::editor::EditorSolveLimits()));
+        } catch (const std::exception& e) {
+            game::editor::CheckResult r;
+            r.level = level;
+            r.summary = std::string("Cannot check: ") + e.what();
+            return r;
+        }
+    });
 }
 
 Game::~Game() {
+    game::editor::SetLevelChecker({});
     if (assets) assets->UnloadAssets();
     if (store && &np::PreferenceStore::Active() == store.get()) np::PreferenceStore::SetActive(nullptr);
 }
@@ -69,6 +88,7 @@ Game::~Game() {
 void Game::OpenStore(const std::string& path) {
     store = OpenPlatformStore(path);
     np::PreferenceStore::SetActive(store.get());
+    game::editor::EditorSession::Get().SetShelf(OpenPlatformShelf());
 }
 
 void Game::AddSystems(np::Runtime& runtime) {
@@ -88,6 +108,7 @@ void Game::LoadAssets(np::Runtime& runtime, const std::string& root, bool sounds
     assets->SetSpriteCheck(
         [](std::string_view name) { return np::SpriteLibrary::Shared().Has(std::string(name)); });
     runtime.SetBuildList(assets->LoadBuildList());
+    game::editor::InstallEditorScenes(runtime, *assets);
 }
 
 void Game::LoadSounds(np::Runtime& runtime, const std::string& root) {

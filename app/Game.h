@@ -6,6 +6,7 @@
 #include "engine/platform/headless/StateDump.h"
 #include "engine/render/Canvas.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/editor/LevelShelf.h"
 
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ class Game {
 // store a run keeps its progress in (an empty path: the platform's usual place) and the PNG reader that
 // sprites drawn from files use.
 std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path);
+// Where the player's own levels are kept: a folder beside the run's data on the desktop, local storage
+// apart from the progress in the browser.
+std::unique_ptr<game::editor::LevelShelf> OpenPlatformShelf();
 np::Image LoadPlatformPng(const std::string& path);
 
 } // namespace app

@@ -6,10 +6,19 @@
 
 namespace app {
 
+namespace {
+constexpr const char* LEVELS_PREFIX = "numpaths-levels:";
+}
+
 std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path) {
     if (!path.empty())
         np::Log::Warning("The browser keeps preferences in local storage; \"" + path + "\" is not used");
     return std::make_unique<np::LocalStorageStore>();
+}
+
+std::unique_ptr<game::editor::LevelShelf> OpenPlatformShelf() {
+    // Apart from the progress, which a reset wipes: a player's levels outlive it.
+    return std::make_unique<game::editor::StoreShelf>(std::make_unique<np::LocalStorageStore>(LEVELS_PREFIX));
 }
 
 np::Image LoadPlatformPng(const std::string& path) {

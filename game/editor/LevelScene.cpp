@@ -125,10 +125,16 @@ OJson LevelSceneJson(const LevelModel& m, SceneUse use) {
         // Coins of a player's level are not the game's to keep, and its progress is not the game's to
         // reset; the level number means nothing here.
         ov["coinPanel"]["active"] = false;
-        ov["reset"]["active"] = false;
         ov["ui"]["UIManager"]["isShowProgress"] = false;
-        ov["nextText"]["TextLabel"]["text"] =
-            use == SceneUse::PlayFromEditor ? "Back to editor" : "Play the game";
+        if (use == SceneUse::PlayFromEditor) {
+            // The pause panel's reset becomes the way back to the editor, without winning first.
+            ov["reset"]["ButtonController"]["buttonTypes"] = "OpenNextLevel";
+            ov["resetText"]["TextLabel"]["text"] = "Back to editor";
+            ov["nextText"]["TextLabel"]["text"] = "Back to editor";
+        } else {
+            ov["reset"]["active"] = false;
+            ov["nextText"]["TextLabel"]["text"] = "Play the game";
+        }
     }
     objects.push_back(panels);
 
