@@ -37,7 +37,8 @@ const char* Usage() {
            "  --size WxH           the view's size in pixels (default 540x960)\n"
            "  --designer           run the designers' arrangements after each load and draw gizmos\n"
            "  --editor             start in the level editor\n"
-           "  --open CODE          play a shared level (its code, or the whole link) at once\n"
+           "  --open CODE          play a shared level (its code, or the whole link) at once;\n"
+           "                       with --editor, open it in the editor\n"
            "  --help               this text\n";
 }
 
@@ -181,6 +182,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
             o.error = "unknown option \"" + a + "\"";
         }
     }
+    if (o.error.empty() && o.scene >= 0 && (o.editor || !o.open.empty()))
+        o.error = "--scene, and --editor or --open, each choose where the game starts: give one";
     if (o.error.empty() && !o.headless && (!o.screenshot.empty() || !o.state.empty() || !o.audioOut.empty()))
         o.error = "--screenshot, --state and --audio-out need --headless";
     if (o.error.empty()) o.error = SharedFileProblem(o);
@@ -247,7 +250,10 @@ int Run(const Options& options) {
             np::DesktopWindow::ShowError("numpaths", "The game cannot start: " + refusal + ".");
         return 2;
     }
-    if (shared)
+    if (shared && options.editor) {
+        game::editor::EditorSession::Get().model = *shared;
+        runtime.LoadScene(start);
+    } else if (shared)
         game::editor::PlayLevel(runtime, *shared, game::editor::SceneUse::PlayFromLink);
     else if (runtime.SceneCount() > 0)
         runtime.LoadScene(start);

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/LevelReplay.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
 #include "engine/core/Files.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/UI.h"
 #include "game/feedback/Registration.h"
 #include "game/flow/ButtonController.h"
-#include "app/LevelReplay.h"
 #include "game/editor/EditorSession.h"
 #include "game/editor/LevelCheck.h"
 #include "game/editor/Registration.h"
@@ -69,7 +69,8 @@ Game::Game() {
         const LevelSource source{level.name, "the edited level \"" + level.name + "\"",
                                  game::editor::LevelSceneText(level, game::editor::SceneUse::Shipped)};
         try {
-            return game::editor::CheckFromSolver(level, SolveLevel(*this, source, game::editor::EditorSolveLimits()));
+            return game::editor::CheckFromSolver(
+                level, SolveLevel(*this, source, game::editor::EditorSolveLimits()));
         } catch (const std::exception& e) {
             game::editor::CheckResult r;
             r.level = level;

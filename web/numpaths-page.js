@@ -1,5 +1,5 @@
 // The page's side of the game: what the module needs before it starts, the offline copy, the back
-// button, and functions for whoever drives the page (a test, a benchmark, a curious player in the
+// button, links to shared levels, the field a name is typed into, and functions for whoever drives the page (a test, a benchmark, a curious player in the
 // console):
 //
 //   numpathsState()          the game's state as the headless runner dumps it (null until it runs)
@@ -120,7 +120,14 @@ document.addEventListener('touchstart', function (e) {
 // entry of our own stands in front of the page, and comes back each time back pauses. While the game
 // is paused already, or outside a level, back leaves as it always does.
 if (!(history.state && history.state.numpaths)) history.pushState({ numpaths: true }, ''); // once, not per reload
+let shownHash = location.hash;
 window.addEventListener('popstate', function () {
+  // A new fragment (a link to a shared level) is an entry of its own, not the back button: hashchange
+  // opens its level.
+  if (location.hash !== shownHash) {
+    shownHash = location.hash;
+    return;
+  }
   if (gameReady && Module._numpaths_interrupt()) history.pushState({ numpaths: true }, '');
   else history.back();
 });
@@ -145,3 +152,48 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
     });
   });
 }
+
+// A link to a shared level carries it after '#', which the browser keeps to itself. The game reads it
+// when it starts; a new fragment on the same page opens that level too.
+window.addEventListener('hashchange', function () {
+  if (gameReady && location.hash.length > 1)
+    Module.ccall('numpaths_open_link', null, ['string'], [location.hash.substring(1)]);
+});
+
+// While the game asks for a name, a field of the page's own takes the typing, so that a phone shows its
+// keyboard; the game draws the text itself, so the field stays out of sight.
+Module.npTextEntry = function (open, text, maxBytes) {
+  let field = document.getElementById('text-entry');
+  if (!field) {
+    field = document.createElement('input');
+    field.id = 'text-entry';
+    field.type = 'text';
+    field.autocomplete = 'off';
+    field.setAttribute('aria-label', 'Name');
+    field.style.cssText = 'position:fixed;left:10%;top:22%;width:80%;height:48px;font-size:16px;' +
+      'opacity:0;border:0;z-index:2';
+    const send = function (done) {
+      Module.ccall('numpaths_text_entry', null, ['string', 'number'], [field.value, done]);
+    };
+    field.addEventListener('input', function () { send(0); });
+    field.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter') { e.preventDefault(); send(1); }
+      if (e.key === 'Escape') { e.preventDefault(); send(2); }
+    });
+    document.body.appendChild(field);
+  }
+  if (open) {
+    field.maxLength = maxBytes;
+    field.value = text;
+    field.style.display = 'block';
+    field.focus();
+    field.setSelectionRange(text.length, text.length);
+  } else {
+    field.blur();
+    field.style.display = 'none';
+  }
+};
+
+// Pinch and double-tap zoom where the canvas is not (the margins of a long phone).
+document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
+document.addEventListener('gesturestart', function (e) { e.preventDefault(); });

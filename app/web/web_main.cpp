@@ -1,11 +1,14 @@
 // The game in the browser: the same game as the window and the headless runner, on the page's canvas,
-// with its progress in local storage. These functions are exported to the page's script:
+// with its progress in local storage. A link whose fragment (after '#') holds a shared level opens that
+// level at once, at start and whenever the fragment changes; the fragment never leaves the browser.
+// These functions are exported to the page's script:
 //
 //   numpaths_state()              the headless runner's state dump, as JSON text
 //   numpaths_world_to_screen(...) a board point through the main camera, in the canvas's device pixels
 //   numpaths_ui()                 the screen, its safe area and every shown button and label, as JSON
 //   numpaths_interrupt()          the player is leaving (the back button): pause; 1 when it paused
 //   numpaths_frame_times(out, n)  the last frames' durations in milliseconds; answers how many
+//   numpaths_open_link(fragment)  a shared level from a link's fragment (the page calls it on hashchange)
 #include "app/Game.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/Haptics.h"
@@ -18,10 +21,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UI.h"
+#include "game/editor/EditorSession.h"
+#include "game/editor/ShareCode.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -33,6 +39,62 @@ np::Runtime* g_runtime = nullptr;
 
 nlohmann::json RectJson(const np::Rect& r) {
     return {r.x, r.y, r.width, r.height};
+}
+
+// clang-format off
+// The page's address without its fragment: what links to it are made of.
+EM_JS(char*, np_web_page_address, (), {
+    const address = location.origin + location.pathname + location.search;
+    const bytes = lengthBytesUTF8(address) + 1;
+    const buffer = _malloc(bytes);
+    stringToUTF8(address, buffer, bytes);
+    return buffer;
+});
+
+EM_JS(char*, np_web_fragment, (), {
+    const fragment = location.hash.length > 1 ? location.hash.substring(1) : "";
+    const bytes = lengthBytesUTF8(fragment) + 1;
+    const buffer = _malloc(bytes);
+    stringToUTF8(fragment, buffer, bytes);
+    return buffer;
+});
+
+// The clipboard is written from the press that asked for it; older browsers copy from a selected field.
+EM_JS(int, np_web_copy, (const char* text), {
+    const t = UTF8ToString(text);
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(t).catch(function () {});
+        return 1;
+    }
+    try {
+        const area = document.createElement("textarea");
+        area.value = t;
+        area.style.cssText = "position:fixed;left:-1000px;top:0;opacity:0";
+        document.body.appendChild(area);
+        area.select();
+        const ok = document.execCommand("copy");
+        area.remove();
+        return ok ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+std::string TakeText(char* text) {
+    std::string s = text ? text : "";
+    std::free(text);
+    return s;
+}
+
+// Opens the level a link's fragment holds; a fragment that holds none opens the editor saying why,
+// where the game would otherwise start as if the link had been plain.
+void OpenFragment(np::Runtime& runtime, const std::string& fragment) {
+    const std::string error = game::editor::OpenSharedLevel(runtime, fragment);
+    if (error.empty()) return;
+    np::Log::Warning("The link's level cannot be opened: " + error);
+    game::editor::EditorSession::Get().notice = "This link's level cannot be opened. " + error;
+    game::editor::OpenEditor(runtime);
 }
 } // namespace
 
@@ -92,6 +154,11 @@ EMSCRIPTEN_KEEPALIVE int numpaths_frame_times(float* out, int max) {
     return int(count);
 }
 
+EMSCRIPTEN_KEEPALIVE void numpaths_open_link(const char* fragment) {
+    if (!g_runtime || !fragment || !*fragment) return;
+    OpenFragment(*g_runtime, fragment);
+}
+
 } // extern "C"
 
 int main() {
@@ -126,9 +193,15 @@ int main() {
     np::Haptics::Of(runtime).SetMotor(np::WebVibrationMotor());
     g_game = &game;
     g_runtime = &runtime;
-    if (runtime.SceneCount() > 0)
-        runtime.LoadScene(0);
-    else
+    game::editor::EditorSession& editor = game::editor::EditorSession::Get();
+    editor.linkBase = TakeText(np_web_page_address());
+    editor.copyText = [](const std::string& text) { return np_web_copy(text.c_str()) != 0; };
+    const std::string fragment = TakeText(np_web_fragment());
+    if (runtime.SceneCount() == 0)
         np::Log::Warning("The build list has no scenes yet");
+    else if (!fragment.empty())
+        OpenFragment(runtime, fragment);
+    else
+        runtime.LoadScene(0);
     loop.Run([](np::Canvas& canvas) { np::RenderSystem::Of(runtime).DrawFrame(canvas); });
 }

@@ -1,5 +1,6 @@
 #include "game/editor/Registration.h"
 
+#include "game/editor/BoardFit.h"
 #include "game/editor/EditorBoardView.h"
 #include "game/editor/LevelEditor.h"
 #include "game/editor/NameEntry.h"
@@ -10,6 +11,7 @@
 namespace game::editor {
 
 void RegisterEditorComponents(np::ComponentRegistry& registry) {
+    BoardFit::Register(registry);
     EditorBoardView::Register(registry);
     NameEntry::Register(registry);
     SharePanel::Register(registry);

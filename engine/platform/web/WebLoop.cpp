@@ -124,8 +124,27 @@ EM_JS(void, np_web_ready, (), {
 EM_JS(void, np_web_first_frame, (), {
     if (self.performance && performance.mark) performance.mark("numpaths-first-frame");
 });
+
+// A text entry opened or closed: the page shows a field of its own for it, so that a phone raises its
+// keyboard, and sends the field's text back as it changes (numpaths_text_entry).
+EM_JS(void, np_web_text_entry, (int open, const char* text, int maxBytes), {
+    if (Module.npTextEntry) Module.npTextEntry(open !== 0, UTF8ToString(text), maxBytes);
+});
 // clang-format on
 } // namespace
+
+// The page's text field changed (done 0), was confirmed (1) or dropped (2).
+extern "C" EMSCRIPTEN_KEEPALIVE void numpaths_text_entry(const char* text, int done) {
+    WebLoop* loop = WebLoop::Current();
+    if (!loop || !text) return;
+    loop->TextEntry(text, done);
+}
+
+void WebLoop::TextEntry(const char* text, int done) {
+    input_.ReplaceEntryText(text);
+    if (done == 1) input_.TypeText("\n");
+    if (done == 2) input_.TypeText("\x1b");
+}
 
 WebLoop* WebLoop::Current() {
     return g_current;
@@ -133,6 +152,9 @@ WebLoop* WebLoop::Current() {
 
 WebLoop::WebLoop(Runtime& runtime, Input& input) : runtime_(runtime), input_(input) {
     g_current = this;
+    input_.SetTextEntryListener([](bool open, const std::string& text, size_t maxBytes) {
+        np_web_text_entry(open ? 1 : 0, text.c_str(), int(maxBytes));
+    });
     input_.SetTouchPlatform(np_web_touch_device() != 0);
     Fit();
     emscripten_set_mousedown_callback(CANVAS, &input_, EM_FALSE, OnMouse);

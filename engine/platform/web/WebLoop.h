@@ -10,6 +10,9 @@
 // Frames are painted through a FramePainter: only what changed is drawn on the page's canvas, and a
 // frame that looks as the last one did makes no canvas call at all, so the browser has nothing to
 // composite.
+//
+// A text entry is typed into a field the page shows over the canvas, so that a phone raises its keyboard
+// for it.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/platform/web/WebCanvas.h"
@@ -53,6 +56,9 @@ class WebLoop {
     Vec2 FromPage(float x, float y) const;
     // One frame, as the browser calls it.
     void Frame();
+    // The page's own text field, for the input's text entry: its whole text, and whether the player
+    // confirmed (1) or dropped (2) it.
+    void TextEntry(const char* text, int done);
 
     // The loop that is running (there is one page and one loop); null before Run.
     static WebLoop* Current();
