@@ -9,9 +9,9 @@
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/headless/Headless.h"
 #include "engine/render/RenderSystem.h"
-#include "game/services/Services.h"
 #include "game/editor/EditorSession.h"
 #include "game/editor/ShareCode.h"
+#include "game/services/Services.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -289,6 +289,7 @@ int Run(const Options& options) {
         input.SetFeeder(np::ScriptPlayer(*script, WorldToScreen(runtime)));
     }
     np::DesktopWindow window;
+    game::editor::EditorSession::Get().copyText = &np::DesktopWindow::CopyText;
     if (!window.Open(ws)) {
         std::fprintf(stderr, "numpaths: no window could be opened; --headless runs without one\n");
         return 1;

@@ -18,6 +18,7 @@
 #include "game/editor/EditorSession.h"
 #include "game/editor/LevelCheck.h"
 #include "game/editor/Registration.h"
+#include "game/flow/ButtonController.h"
 #include "game/flow/Registration.h"
 #include "game/flow/UIManager.h"
 #include "game/idle/Registration.h"

@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/Game.h"
 #include "engine/core/Log.h"
+#include "game/editor/EditorSession.h"
+#include "game/editor/ShareCode.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -61,6 +63,9 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
          "--input and --state name the same file"},
         {{"--headless", "--state", "out", "--audio-out", "out"},
          "--state and --audio-out name the same file"},
+        {{"--open"}, "--open needs a value"},
+        {{"--scene", "1", "--editor"}, "give one"},
+        {{"--open", "AAAA", "--scene", "2"}, "give one"},
     };
     for (const Case& c : cases) {
         app::Options o = ParseArguments(c.args);
@@ -194,4 +199,41 @@ TEST(CommandLine, TheWindowedGameWithoutADisplayExitsWithAReason) {
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(np::Log::Contains("Cannot open a window: there is no display"));
     EXPECT_NE(said.find("--headless runs without one"), std::string::npos) << said;
+}
+
+// A shared level's code on the command line: played at once, or opened in the editor; a bad one stops
+// the run with the reason before anything is stored.
+TEST(CommandLine, OpenPlaysASharedLevelOrOpensItInTheEditorAndRefusesABadCode) {
+    Scratch scratch("open");
+    game::editor::LevelModel level;
+    level.name = "From a friend";
+    level.routes.push_back({game::LineColor::BLUE, {0, -12}, {0, 11}, 1, 1});
+    const std::string code = game::editor::EncodeLevel(level);
+    const std::string prefs = (scratch.dir / "prefs.db").string();
+
+    EXPECT_EQ(app::Run(ParseArguments(
+                  {"--headless", "--frames", "3", "--open", code.substr(0, 10), "--prefs", prefs})),
+              2);
+    EXPECT_FALSE(fs::exists(prefs)) << "a refused code touches no store";
+
+    const std::string played = (scratch.dir / "played.json").string();
+    ASSERT_EQ(app::Run(ParseArguments({"--headless", "--frames", "3", "--open",
+                                       "https://example.org/#" + code, "--state", played, "--prefs", prefs})),
+              0);
+    nlohmann::json s = ReadJson(played);
+    EXPECT_EQ(s["scene"]["name"], "Played level");
+    EXPECT_EQ(ComponentIn(s, "DrawManager")["lineColor"], int(game::LineColor::BLUE));
+
+    const std::string edited = (scratch.dir / "edited.json").string();
+    ASSERT_EQ(app::Run(ParseArguments({"--headless", "--frames", "3", "--editor", "--open", code, "--state",
+                                       edited, "--prefs", prefs})),
+              0);
+    s = ReadJson(edited);
+    EXPECT_EQ(s["scene"]["name"], "Editor");
+    bool named = false;
+    for (const auto& o : s["objects"])
+        if (o["path"] == "Editor UI/Top bar/Name field/Name")
+            named = o["components"]["TextLabel"]["text"] == "From a friend";
+    EXPECT_TRUE(named) << "the editor holds the shared level";
+    game::editor::EditorSession::Reset();
 }

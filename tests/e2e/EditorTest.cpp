@@ -25,6 +25,8 @@
 #include "game/services/Services.h"
 #include "game/services/SocialSdkInit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -472,4 +474,48 @@ TEST_F(Editor, CheckAsksTheSolverAndShareGivesALinkOnlyToALevelThatCanBeWon) {
     EXPECT_NE(share->code, "") << "the code is still there to send";
     EXPECT_FALSE(Named("Copy link button")->GetComponent<np::Button>()->interactable);
     EXPECT_EQ(status->text.rfind("Cannot be won: ", 0), 0u) << status->text;
+}
+
+TEST_F(Editor, ALevelSavedByTheEditorAndCopiedIntoAnAssetsFolderPlaysAsAShippedLevel) {
+    Session().model = GateLevel();
+    OpenEditorScene();
+    Find<LevelEditor>()->Save();
+    const std::filesystem::path saved = folder / "levels" / "plus-three.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(saved));
+
+    // A designer's copy of assets/ with the saved file in scenes/ and in the build list after the start.
+    const std::filesystem::path assets = folder / "assets";
+    std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(saved, assets / "scenes" / "plus-three.json");
+    nlohmann::json build = nlohmann::json::parse(std::ifstream(assets / "build.json"), nullptr, false);
+    ASSERT_TRUE(build.is_object());
+    build["scenes"] = nlohmann::json::array(
+        {build["scenes"][0], {{"name", "Plus three"}, {"file", "scenes/plus-three.json"}}});
+    std::ofstream(assets / "build.json") << build.dump(2);
+
+    input->SetFeeder({});
+    rt->Shutdown();
+    rt.reset();
+    game.reset();
+    EditorSession::Reset();
+    game::EventManager::Clear();
+    game = std::make_unique<app::Game>();
+    rt = std::make_unique<np::Runtime>();
+    app::Game::AddSystems(*rt);
+    game->LoadAssets(*rt, assets.string());
+    input = rt->GetSystem<np::Input>();
+    input->SetScreenSize(SCREEN);
+    game::EventManager::SetWin.Attach(&CountWin);
+
+    rt->LoadScene(0);
+    ASSERT_TRUE(StepUntil([&] { return Scene() == 1; }, 2)) << "the start-up scene leads into it as level 1";
+    EXPECT_EQ(rt->ActiveScene().Name(), "Plus three");
+    ASSERT_GT(Draw(StraightUp(GateLevel())), 0);
+    const game::GameManager* manager = Find<game::GameManager>();
+    ASSERT_NE(manager, nullptr) << "a shipped level keeps the game's own managers";
+    EXPECT_TRUE(manager->isGameCompleted);
+    EXPECT_NE(store.GetString("GameData (GameData)").find("\"fakeLevelIndex\":1"), std::string::npos)
+        << "its win counts in the game's progress";
+    EXPECT_EQ(store.GetInt("COIN_COUNT"), 1) << "and its coin in the player's total";
+    for (const np::LogEntry& e : np::Log::Entries()) EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
 }
