@@ -24,6 +24,7 @@ void EditorSession::NewLevel() {
     history.Clear();
     selection.reset();
     savedId.clear();
+    savedModel.reset();
     check.reset();
 }
 

@@ -43,7 +43,8 @@ class EditorSession {
     LevelModel model;
     EditHistory history;
     std::optional<PieceRef> selection;
-    std::string savedId; // the shelf entry this level was opened from or last saved to
+    std::string savedId;                  // the shelf entry this level was opened from or last saved to
+    std::optional<LevelModel> savedModel; // the level as it was then
     std::optional<CheckResult> check;
 
     // The level being played and how; the played scene builds from these.
@@ -64,6 +65,9 @@ class EditorSession {
 
     // Starts a new, empty level (its history too).
     void NewLevel();
+    // Whether the level holds work that is on no shelf: changed since it was saved or opened, or, never
+    // saved, anything at all.
+    bool HasUnsavedChanges() const { return savedModel ? !(model == *savedModel) : !(model == LevelModel{}); }
     // Makes an edit through one of the operations and keeps the model before it for undo; the
     // selection follows what the edit returns. False when the operation refused.
     template <class Change>

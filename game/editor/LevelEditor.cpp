@@ -241,7 +241,15 @@ void LevelEditor::StepLength(int32_t by) {
 }
 
 void LevelEditor::NewLevel() {
-    Session().NewLevel();
+    EditorSession& s = Session();
+    // Unsaved work is dropped only on a second press, with the level as it was at the first.
+    if (s.HasUnsavedChanges() && !(newArmed_ && armedModel_ == s.model)) {
+        newArmed_ = true;
+        armedModel_ = s.model;
+        return Say("This level has changes that are not saved: press New again to start a new one anyway.");
+    }
+    newArmed_ = false;
+    s.NewLevel();
     Say("A new level: add a route to begin.");
     Refresh();
 }
@@ -314,6 +322,7 @@ void LevelEditor::Save() {
     if (!shelf->Write(id, LevelSceneText(s.model, SceneUse::Shipped), error))
         return Say("Not saved: " + error);
     s.savedId = id;
+    s.savedModel = s.model;
     Say("Saved to " + shelf->Where(id));
 }
 

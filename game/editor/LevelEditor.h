@@ -103,6 +103,9 @@ class LevelEditor : public np::Component {
     // Frames until the check asked for runs (0: none asked for), and whether Share asked for it.
     int checkIn_ = 0;
     bool shareAfterCheck_ = false;
+    // New was pressed once over unsaved work, with the level as it was then.
+    bool newArmed_ = false;
+    LevelModel armedModel_;
     LevelModel dragBefore_;
     PieceRef dragPiece_;
     np::Vec2 dragOffset_{0};

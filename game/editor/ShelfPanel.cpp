@@ -26,6 +26,7 @@ std::optional<LevelModel> ReadEntry(const LevelShelf& shelf, const std::string& 
 void ShelfPanel::Show() {
     page = 0;
     armedDelete_.clear();
+    armedOpen_.clear();
     Reload();
     Note(entries_.empty() ? "No levels saved yet: Save keeps the one you are making." : "");
     if (np::SceneObject* p = panel.Get()) p->SetActive(true);
@@ -100,9 +101,17 @@ void ShelfPanel::OpenRow(int32_t row) {
     std::string error;
     std::optional<LevelModel> m = ReadEntry(*s.Shelf(), e->id, error);
     if (!m) return Note(error);
+    // The level in the editor is dropped only on a second press when it holds unsaved work.
+    if (s.HasUnsavedChanges() && e->id != s.savedId && armedOpen_ != e->id) {
+        armedOpen_ = e->id;
+        return Note("The level in the editor has changes that are not saved: press Open again to open this "
+                    "one anyway.");
+    }
+    armedOpen_.clear();
     s.NewLevel();
     s.model = std::move(*m);
     s.savedId = e->id;
+    s.savedModel = s.model;
     Close();
     if (LevelEditor* ed = editor.Get()) {
         ed->Say("Opened \"" + s.model.name + "\".");
@@ -137,7 +146,10 @@ void ShelfPanel::RenameRow(int32_t row) {
         if (!Rename(*m, name)) return panel->Note("That name cannot be used: " + CheckName(name) + ".");
         if (!s.Shelf()->Write(id, LevelSceneText(*m, SceneUse::Shipped), error)) return panel->Note(error);
         // The level open in the editor is this one: it has the new name too.
-        if (s.savedId == id) s.model.name = m->name;
+        if (s.savedId == id) {
+            s.model.name = m->name;
+            if (s.savedModel) s.savedModel->name = m->name;
+        }
         if (LevelEditor* ed = panel->editor.Get()) ed->Refresh();
         panel->Reload();
         panel->Note("Renamed.");
@@ -158,7 +170,10 @@ void ShelfPanel::DeleteRow(int32_t row) {
     armedDelete_.clear();
     std::string error;
     if (!s.Shelf()->Remove(id, error)) return Note(error);
-    if (s.savedId == id) s.savedId.clear();
+    if (s.savedId == id) {
+        s.savedId.clear();
+        s.savedModel.reset();
+    }
     Reload();
     Note("Deleted \"" + name + "\".");
 }

@@ -54,6 +54,7 @@ class ShelfPanel : public np::Component {
 
     std::vector<Entry> entries_;
     std::string armedDelete_; // the id whose delete was pressed once
+    std::string armedOpen_;   // the id whose open was pressed once over unsaved work
 };
 
 } // namespace game::editor

@@ -340,6 +340,14 @@ TEST_F(Editor, TheEditorSceneBuildsALevelByTapsAndDragsAndUndoesThem) {
     EXPECT_TRUE(Session().model.gates.empty());
     Tap("Undo button");
     EXPECT_EQ(Session().model, full);
+
+    // Unsaved work goes only at a second press of New.
+    Tap("New button");
+    EXPECT_EQ(Session().model, full);
+    EXPECT_NE(Named("Status")->GetComponent<np::TextLabel>()->text.find("press New again"),
+              std::string::npos);
+    Tap("New button");
+    EXPECT_EQ(Session().model, LevelModel{});
     for (const np::LogEntry& e : np::Log::Entries()) EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
 }
 
