@@ -119,7 +119,7 @@ std::optional<PieceRef> AddRoute(LevelModel& model) {
     static const int32_t lanes[] = {0, -4, 4, -8, 8};
     const int32_t lane = lanes[index % 5];
     if (!Place(next, {PieceKind::Route, index, RoutePart::Start}, {lane, -12})) return std::nullopt;
-    if (!Place(next, {PieceKind::Route, index, RoutePart::End}, {lane, 11})) return std::nullopt;
+    if (!Place(next, {PieceKind::Route, index, RoutePart::End}, {lane, 12})) return std::nullopt;
     if (!CheckLevel(next).empty()) return std::nullopt;
     model = std::move(next);
     return PieceRef{PieceKind::Route, index, RoutePart::Start};

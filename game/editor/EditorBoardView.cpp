@@ -13,56 +13,31 @@ namespace game::editor {
 
 namespace {
 
-// Sizes the route template draws its pads, mover and numbers at (world units).
-constexpr float START_PAD_SIZE = 1.5f;
-constexpr float END_PAD_SIZE = 1.6f;
-constexpr float MOVER_SIZE = 1.0f;
-constexpr float MOVER_NUMBER_SIZE = 0.5f;
-constexpr float TARGET_NUMBER_SIZE = 0.75f;
-constexpr float GATE_LABEL_SIZE = 0.55f;
-constexpr float COIN_SIZE = 0.7f;
-
-// Whether a point lies on the board's rounded shape (the board sprite's corners), at least `margin` in.
-bool InsideBoardShape(np::Vec2 p, float margin) {
-    constexpr float CORNER_SHARE = 0.22f; // of the board's smaller side, as rounded squares are drawn
-    const float r =
-        CORNER_SHARE * std::min(BoardArea::MAX_X - BoardArea::MIN_X, BoardArea::MAX_Z - BoardArea::MIN_Z);
-    const np::Vec2 inner(std::clamp(p.x, BoardArea::MIN_X + r, BoardArea::MAX_X - r),
-                         std::clamp(p.y, BoardArea::MIN_Z + r, BoardArea::MAX_Z - r));
-    return glm::length(p - inner) <= r - margin;
+// Whether a point lies on the board's rounded shape, at least `margin` in: the board sprite's own rect
+// and corners where there is one, else the board the model knows.
+bool InsideBoardShape(const np::SpriteView* board, np::Vec2 p, float margin) {
+    np::Vec2 min(BoardArea::MIN_X, BoardArea::MIN_Z), max(BoardArea::MAX_X, BoardArea::MAX_Z);
+    float corner = 0.22f; // of the smaller side, as rounded squares are drawn
+    if (board) {
+        const np::Vec3 c = board->GetTransform().Position();
+        const np::Vec3 scale = board->GetTransform().LossyScale();
+        const np::Vec2 half(board->size.x * std::fabs(scale.x) / 2, board->size.y * std::fabs(scale.z) / 2);
+        min = np::Vec2(c.x, c.z) - half;
+        max = np::Vec2(c.x, c.z) + half;
+        if (const np::SpriteDef* def = np::SpriteLibrary::Shared().Find(board->sprite.name))
+            corner = def->corner;
+    }
+    const float r = corner * std::min(max.x - min.x, max.y - min.y);
+    const np::Vec2 inner(std::clamp(p.x, min.x + r, max.x - r), std::clamp(p.y, min.y + r, max.y - r));
+    return p.x >= min.x + margin && p.x <= max.x - margin && p.y >= min.y + margin && p.y <= max.y - margin &&
+           glm::length(p - inner) <= std::max(r - margin, 0.0f) + 1e-4f;
 }
 
-const np::SpriteDef* Sprite(const np::SpriteRef& ref) {
-    return np::SpriteLibrary::Shared().Find(ref.name);
-}
-
-// A rectangle lying on the board, as SpriteView draws one: its screen rect and its turn on the screen.
-void BoardRect(const np::RenderContext& ctx, np::Vec2 center, np::Vec2 size, float degrees, np::Rect& rect,
-               float& screenAngle) {
-    const np::Vec3 c(center.x, 0.1f, center.y);
-    const np::Quat q = np::AngleAxis(degrees, np::axis::Up);
-    const np::Vec3 right = q * np::axis::Right * (size.x * 0.5f),
-                   forward = q * np::axis::Forward * (size.y * 0.5f);
-    const np::Vec2 r = np::Vec2(ctx.Project(c + right)) - np::Vec2(ctx.Project(c - right));
-    const np::Vec2 f = np::Vec2(ctx.Project(c + forward)) - np::Vec2(ctx.Project(c - forward));
-    const np::Vec3 s = ctx.Project(c);
-    const float w = glm::length(r), h = glm::length(f);
-    rect = {s.x - w / 2, s.y - h / 2, w, h};
-    screenAngle = std::atan2(r.y, r.x) * np::RAD2DEG;
-}
-
-void Label(np::RenderContext& ctx, np::Vec2 at, const std::string& text, float size, np::Color color,
-           np::Color outline) {
-    const np::Vec3 world(at.x, 0.1f, at.y);
-    np::TextStyle style;
-    style.size = size * ctx.PixelsPerUnit(world);
-    if (!(style.size >= 1)) return;
-    style.bold = true;
-    style.color = color;
-    style.outline = outline;
-    style.outlineWidth = std::max(1.0f, style.size * 0.07f);
-    const np::Vec3 s = ctx.Project(world);
-    ctx.canvas.DrawText(text, {s.x, s.y - style.size * 0.36f}, style);
+// Puts a template copy's renderer where a piece stands and has it draw itself there.
+void Place(np::Component& c, np::Vec2 at, float degrees = 0) {
+    np::Transform& t = c.GetTransform();
+    t.SetPosition({at.x, 0.1f, at.y});
+    t.SetRotation(np::AngleAxis(degrees, np::axis::Up));
 }
 
 } // namespace
@@ -83,65 +58,98 @@ void EditorBoardView::DrawGrid(np::RenderContext& ctx) const {
     for (int32_t z = LevelLimits::MIN_Z; z <= LevelLimits::MAX_Z; ++z)
         for (int32_t x = LevelLimits::MIN_X; x <= LevelLimits::MAX_X; ++x) {
             const np::Vec3 w = WorldOf({x, z});
-            if (!InsideBoardShape({w.x, w.z}, COIN_RADIUS)) continue;
+            if (!InsideBoardShape(board.Get(), {w.x, w.z}, COIN_RADIUS)) continue;
             // Whole units stand out from the half steps between them.
             const bool whole = x % 2 == 0 && z % 2 == 0;
             ctx.canvas.FillCircle(np::Vec2(ctx.Project(w)), whole ? dot * 1.5f : dot, gridColor);
         }
 }
 
-void EditorBoardView::DrawPiece(np::RenderContext& ctx, const LevelModel& m, const PieceRef& p) const {
+void EditorBoardView::OnCreated() {
+    if (const np::SpriteView* g = gate.Get()) gateSize_ = g->size;
+    if (const np::SpriteView* w = wall.Get()) wallSize_ = w->size;
+}
+
+void EditorBoardView::DrawPiece(np::RenderContext& ctx, const LevelModel& m, const PieceRef& p) {
     const Footprint f = FootprintOf(m, p);
     const DevGameManager* dev = art.Get();
-    np::Rect rect;
-    float angle = 0;
     switch (p.kind) {
-    case PieceKind::Wall: {
-        BoardRect(ctx, f.center, f.half * 2.0f, f.degrees, rect, angle);
-        np::DrawSprite(ctx.canvas, Sprite(wallSprite), rect, color, angle);
+    case PieceKind::Wall:
+        if (np::SpriteView* v = wall.Get()) {
+            Place(*v, f.center, f.degrees);
+            v->size = {wallSize_.x, f.half.y * 2};
+            v->Draw(ctx);
+        }
         break;
-    }
     case PieceKind::Gate: {
         const GatePiece& g = m.gates[size_t(p.index)];
-        BoardRect(ctx, f.center, {f.half.x * 2, GATE_DEPTH}, f.degrees, rect, angle);
-        np::DrawSprite(ctx.canvas, dev ? Sprite(dev->GetGateSprite(g.operation)) : nullptr, rect, color,
-                       angle);
-        Label(ctx, f.center, Gate::LabelText(g.operation, g.operand), GATE_LABEL_SIZE, np::Color::White(),
-              {0, 0, 0, 0.5f});
+        if (np::SpriteView* v = gate.Get()) {
+            Place(*v, f.center, f.degrees);
+            v->size = {f.half.x * 2, gateSize_.y};
+            if (dev) v->sprite = dev->GetGateSprite(g.operation);
+            v->Draw(ctx);
+        }
+        if (np::TextView* label = gateLabel.Get()) {
+            Place(*label, f.center);
+            label->text = Gate::LabelText(g.operation, g.operand);
+            label->Draw(ctx);
+        }
         break;
     }
-    case PieceKind::Coin: {
-        BoardRect(ctx, f.center, {COIN_SIZE, COIN_SIZE}, 0, rect, angle);
-        np::DrawSprite(ctx.canvas, Sprite(coinSprite), rect, color);
+    case PieceKind::Coin:
+        if (np::SpriteView* v = coin.Get()) {
+            Place(*v, f.center);
+            v->Draw(ctx);
+        }
         break;
-    }
     case PieceKind::Route:
         break;
     }
 }
 
-void EditorBoardView::DrawRoute(np::RenderContext& ctx, const RoutePiece& r) const {
+void EditorBoardView::DrawRoute(np::RenderContext& ctx, const RoutePiece& r) {
     const DevGameManager* dev = art.Get();
     const np::Color lineColor = dev ? dev->GetLineRendererColor(r.color) : np::Color::White();
-    const np::Vec3 start = WorldOf(r.start), end = WorldOf(r.end);
+    const np::Vec3 s3 = WorldOf(r.start), e3 = WorldOf(r.end);
+    const np::Vec2 start(s3.x, s3.z), end(e3.x, e3.z);
     // What belongs together: a faint thread from the start pad to the end pad of one colour.
-    const float ppu = ctx.PixelsPerUnit(start);
+    const float ppu = ctx.PixelsPerUnit(s3);
     np::Color thread = lineColor;
     thread.a = 0.35f;
-    ctx.canvas.StrokePolyline({np::Vec2(ctx.Project(start)), np::Vec2(ctx.Project(end))},
+    ctx.canvas.StrokePolyline({np::Vec2(ctx.Project(s3)), np::Vec2(ctx.Project(e3))},
                               std::max(1.0f, ppu * 0.08f), thread);
-    np::Rect rect;
-    float angle;
-    BoardRect(ctx, {end.x, end.z}, {END_PAD_SIZE, END_PAD_SIZE}, 0, rect, angle);
-    np::DrawSprite(ctx.canvas, dev ? Sprite(dev->GetEndSprite(r.color)) : nullptr, rect, color);
-    BoardRect(ctx, {start.x, start.z}, {START_PAD_SIZE, START_PAD_SIZE}, 0, rect, angle);
-    np::DrawSprite(ctx.canvas, dev ? Sprite(dev->GetStartSprite(r.color)) : nullptr, rect, lineColor);
-    BoardRect(ctx, {start.x, start.z}, {MOVER_SIZE, MOVER_SIZE}, 0, rect, angle);
-    np::DrawSprite(ctx.canvas, dev ? Sprite(dev->GetMoverSprite(r.color)) : nullptr, rect, color);
-    Label(ctx, {start.x, start.z}, std::to_string(r.startValue), MOVER_NUMBER_SIZE, np::Color::White(),
-          {0, 0, 0, 0.55f});
-    Label(ctx, TargetLabelPoint(r), std::to_string(r.targetValue), TARGET_NUMBER_SIZE, np::Color::White(),
-          {0.2f, 0.22f, 0.28f, 1});
+    // As the route's draw controller dresses its pads at its first frame.
+    if (np::SpriteView* v = endPad.Get()) {
+        Place(*v, end);
+        if (dev) v->sprite = dev->GetEndSprite(r.color);
+        v->Draw(ctx);
+    }
+    if (np::SpriteView* v = startPad.Get()) {
+        Place(*v, start);
+        if (dev) v->sprite = dev->GetStartSprite(r.color);
+        v->color = lineColor;
+        v->Draw(ctx);
+    }
+    if (np::SpriteView* v = mover.Get()) {
+        Place(*v, start);
+        if (dev) v->sprite = dev->GetMoverSprite(r.color);
+        v->Draw(ctx);
+    }
+    if (np::TextView* number = moverNumber.Get()) {
+        Place(*number, start);
+        number->text = std::to_string(r.startValue);
+        number->Draw(ctx);
+    }
+    const np::Vec2 target = TargetLabelPoint(r);
+    if (np::SpriteView* badge = targetBadge.Get()) {
+        Place(*badge, target);
+        badge->Draw(ctx);
+    }
+    if (np::TextView* number = targetNumber.Get()) {
+        Place(*number, target);
+        number->text = std::to_string(r.targetValue);
+        number->Draw(ctx);
+    }
 }
 
 void EditorBoardView::DrawGhost(np::RenderContext& ctx, const LevelModel& m) const {
@@ -181,8 +189,17 @@ void EditorBoardView::Register(np::ComponentRegistry& registry) {
         .Field("sortingOrder", static_cast<int EditorBoardView::*>(&EditorBoardView::sortingOrder))
         .Field("color", static_cast<np::Color EditorBoardView::*>(&EditorBoardView::color))
         .Field("art", &EditorBoardView::art)
-        .Field("wallSprite", &EditorBoardView::wallSprite)
-        .Field("coinSprite", &EditorBoardView::coinSprite)
+        .Field("board", &EditorBoardView::board)
+        .Field("startPad", &EditorBoardView::startPad)
+        .Field("endPad", &EditorBoardView::endPad)
+        .Field("mover", &EditorBoardView::mover)
+        .Field("moverNumber", &EditorBoardView::moverNumber)
+        .Field("targetBadge", &EditorBoardView::targetBadge)
+        .Field("targetNumber", &EditorBoardView::targetNumber)
+        .Field("gate", &EditorBoardView::gate)
+        .Field("gateLabel", &EditorBoardView::gateLabel)
+        .Field("wall", &EditorBoardView::wall)
+        .Field("coin", &EditorBoardView::coin)
         .Field("gridColor", &EditorBoardView::gridColor)
         .Field("selectionColor", &EditorBoardView::selectionColor);
 }

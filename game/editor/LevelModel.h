@@ -92,12 +92,13 @@ struct LevelLimits {
     static constexpr int32_t MIN_WALL_LENGTH = 2, MAX_WALL_LENGTH = 24;
     static constexpr int32_t TURNS = 4;
     // Grid points a piece's centre may take (the footprint must still lie on the board).
-    static constexpr int32_t MIN_X = -10, MAX_X = 10, MIN_Z = -16, MAX_Z = 15;
+    static constexpr int32_t MIN_X = -10, MAX_X = 10, MIN_Z = -16, MAX_Z = 16;
 };
 
-// The board of the puzzle levels (the board sprite of the levelStage template), in world units.
+// The board of the puzzle levels (the board sprite of the levelStage template, 10.4 x 15.75 about
+// (0, 0.175)), in world units. A test holds the template to it.
 struct BoardArea {
-    static constexpr float MIN_X = -5.2f, MAX_X = 5.2f, MIN_Z = -8.0f, MAX_Z = 7.6f;
+    static constexpr float MIN_X = -5.2f, MAX_X = 5.2f, MIN_Z = -7.7f, MAX_Z = 8.05f;
 };
 
 // Sizes of what stands on the board, in world units, as the route, gate, wall and coin templates draw

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Views.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UI.h"
 #include "game/editor/EditOperations.h"
@@ -300,6 +301,15 @@ TEST_F(Editor, APlayedLevelLeadsBackToTheEditorAndLeavesTheGamesProgressAndCoins
 TEST_F(Editor, TheEditorSceneBuildsALevelByTapsAndDragsAndUndoesThem) {
     OpenEditorScene();
     EXPECT_TRUE(Named("Palette"));
+    // The board the pieces are checked against is the board the levels are played on.
+    const np::SceneObject* board = Named("Board");
+    ASSERT_NE(board, nullptr);
+    const np::Vec3 centre = board->GetTransform().Position();
+    const np::Vec2 size = board->GetComponent<np::SpriteView>()->size;
+    EXPECT_NEAR(centre.x - size.x / 2, BoardArea::MIN_X, 1e-3f);
+    EXPECT_NEAR(centre.x + size.x / 2, BoardArea::MAX_X, 1e-3f);
+    EXPECT_NEAR(centre.z - size.y / 2, BoardArea::MIN_Z, 1e-3f);
+    EXPECT_NEAR(centre.z + size.y / 2, BoardArea::MAX_Z, 1e-3f);
     Tap("Add route button");
     ASSERT_EQ(Session().model.routes.size(), 1u);
     EXPECT_TRUE(Named("Route bar")) << "the new route is selected";

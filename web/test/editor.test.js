@@ -83,16 +83,16 @@ h.run('editor web test', async () => {
     await tap(page, 'Editor UI/Bottom bar/Palette/Add gate button');
     await h.waitFor(page, 'the new gate selected', (s) => active(s, 'Editor UI/Bottom bar/Gate bar'));
     await tap(page, 'Editor UI/Bottom bar/Gate bar/Gate done button');
-    // The new route runs from (0, -6) to (0, 5.5) and the +1 gate sits between; drag the end pad a
+    // The new route runs from (0, -6) to (0, 6) and the +1 gate sits between; drag the end pad a
     // unit to the right. The route's numbers are 1 and 2: the gate makes the one into the other.
     const hand = h.fingers(page);
-    await hand.begin(0, await boardPoint(page, 0, 5.5));
+    await hand.begin(0, await boardPoint(page, 0, 6));
     for (let k = 1; k <= 10; ++k) {
       await page.waitForTimeout(FRAME);
-      await hand.move(0, await boardPoint(page, k / 10, 5.5));
+      await hand.move(0, await boardPoint(page, k / 10, 6));
     }
     await page.waitForTimeout(2 * FRAME);
-    await hand.end(0, await boardPoint(page, 1, 5.5));
+    await hand.end(0, await boardPoint(page, 1, 6));
     await h.waitFor(page, 'the end pad selected', (s) => active(s, 'Editor UI/Bottom bar/Route bar'));
     await shoot(page, 'editor-390x844');
 
@@ -116,7 +116,7 @@ h.run('editor web test', async () => {
     await h.waitFor(player, 'the shared level', (s) => s.scene.name === 'Played level');
     assert(requests.every((r) => !r.includes(link.split('#')[1])), 'the code never went to the server');
     await player.waitForTimeout(500);
-    await stroke(player, [[0, -6], [1, 5.5]]);
+    await stroke(player, [[0, -6], [1, 6]]);
     await h.waitFor(player, 'the shared level won', (s) => active(s, 'Panels/Win panel'));
     log('the shared level was won in a fresh page');
 

@@ -29,7 +29,7 @@ LevelModel FullBoard() {
     m.name = std::string(LevelLimits::MAX_NAME_BYTES - 6, 'n') + "\xC3\xB7\xE2\x86\xBB"; // "÷↻"
     for (int i = 0; i < LevelLimits::MAX_ROUTES; ++i)
         m.routes.push_back({LineColor(4 - i),
-                            {-8 + 4 * i, -14},
+                            {-8 + 4 * i, -13},
                             {-8 + 4 * i, 13},
                             i == 0 ? -LevelLimits::MAX_VALUE : i * 1000,
                             i == 1 ? LevelLimits::MAX_VALUE : -i});
