@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -47,7 +49,13 @@ struct SolverLevels : ::testing::Test {
         for (size_t i = 1; i < build["scenes"].size(); ++i) {
             const std::string file = build["scenes"][i]["file"].get<std::string>();
             app::LevelSource level = app::LevelSource::FromFile("assets/" + file);
-            if (level.text.find("\"template\": \"route\"") != std::string::npos) levels.push_back(level);
+            // A puzzle level holds a route that plays; the editor holds an inactive one only for its look.
+            const nlohmann::json scene = nlohmann::json::parse(level.text);
+            const bool playsARoute =
+                std::any_of(scene["objects"].begin(), scene["objects"].end(), [](const auto& o) {
+                    return o.value("template", "") == "route" && o.value("active", true);
+                });
+            if (playsARoute) levels.push_back(level);
         }
         return levels;
     }
