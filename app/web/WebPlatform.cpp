@@ -7,7 +7,7 @@
 namespace app {
 
 namespace {
-constexpr const char* LEVELS_PREFIX = "numpaths-levels:";
+constexpr const char* LEVELS_STORE = "numpaths-levels"; // its items "numpaths-levels:" + id
 }
 
 std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path) {
@@ -18,7 +18,7 @@ std::unique_ptr<np::PreferenceStore> OpenPlatformStore(const std::string& path) 
 
 std::unique_ptr<game::editor::LevelShelf> OpenPlatformShelf() {
     // Apart from the progress, which a reset wipes: a player's levels outlive it.
-    return std::make_unique<game::editor::StoreShelf>(std::make_unique<np::LocalStorageStore>(LEVELS_PREFIX));
+    return std::make_unique<game::editor::StoreShelf>(std::make_unique<np::LocalStorageStore>(LEVELS_STORE));
 }
 
 np::Image LoadPlatformPng(const std::string& path) {
