@@ -21,6 +21,7 @@
 #include "game/flow/EventManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Scriptable.h"
+#include "game/layout/LayoutCheck.h"
 #include "game/puzzle/DevGameManager.h"
 #include "game/puzzle/Mover.h"
 #include "game/services/Services.h"
@@ -501,14 +502,17 @@ TEST_F(Editor, ALevelSavedByTheEditorAndCopiedIntoAnAssetsFolderPlaysAsAShippedL
     const std::filesystem::path saved = folder / "levels" / "plus-three.json";
     ASSERT_TRUE(std::filesystem::is_regular_file(saved));
 
-    // A designer's copy of assets/ with the saved file in scenes/ and in the build list after the start.
+    // A designer's copy of assets/ with the saved file in scenes/ and in the build list as its first
+    // level, before the levels it ships.
     const std::filesystem::path assets = folder / "assets";
     std::filesystem::copy("assets", assets, std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(saved, assets / "scenes" / "plus-three.json");
     nlohmann::json build = nlohmann::json::parse(std::ifstream(assets / "build.json"), nullptr, false);
     ASSERT_TRUE(build.is_object());
-    build["scenes"] = nlohmann::json::array(
-        {build["scenes"][0], {{"name", "Plus three"}, {"file", "scenes/plus-three.json"}}});
+    nlohmann::json& scenes = build["scenes"];
+    ASSERT_TRUE(scenes.is_array());
+    scenes.insert(scenes.begin() + 1,
+                  nlohmann::json::object({{"name", "Plus three"}, {"file", "scenes/plus-three.json"}}));
     std::ofstream(assets / "build.json") << build.dump(2);
 
     input->SetFeeder({});
