@@ -600,6 +600,17 @@ std::vector<LayoutFault> CheckLayout(const np::ComponentRegistry& registry, cons
     return faults;
 }
 
+std::vector<LayoutFault> CheckScreen(np::Runtime& runtime, const std::string& level, const LayoutShape& shape,
+                                     const std::string& screen) {
+    std::vector<LayoutFault> faults;
+    const LayoutLevel named{level, {}, {}};
+    Rules rules(named, shape, faults);
+    Shot shot{screen, np::RecordingCanvas(shape.size), shape.size, shape.insets};
+    np::RenderSystem::Of(runtime).DrawFrame(shot.canvas);
+    rules.Check(shot, runtime);
+    return faults;
+}
+
 std::vector<LayoutFault> CheckBuildList(const np::ComponentRegistry& registry, const std::string& assetsRoot,
                                         const std::vector<LayoutShape>& shapes) {
     std::vector<np::SceneEntry> scenes;

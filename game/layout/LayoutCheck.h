@@ -27,12 +27,18 @@
 //   LayoutShapes()                                   the five screen shapes every level is held to
 //   CheckLayout(registry, assetsRoot, level, shape)  the faults of one level at one shape
 //   CheckBuildList(registry, assetsRoot, shapes)     every level of the build list at every shape
+//   CheckScreen(runtime, level, shape, screen)       what a runtime shows now (a screen a test brought
+//                                                    up, such as a bar of the editor), at its shape
 #include "engine/assets/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/math/Math.h"
 
 #include <string>
 #include <vector>
+
+namespace np {
+class Runtime;
+}
 
 namespace game {
 
@@ -86,5 +92,10 @@ std::vector<LayoutFault> CheckLayout(const np::ComponentRegistry& registry, cons
 // Every scene of the build list after the start-up scene, named by its build-list name.
 std::vector<LayoutFault> CheckBuildList(const np::ComponentRegistry& registry, const std::string& assetsRoot,
                                         const std::vector<LayoutShape>& shapes);
+
+// The runtime's input must already have the shape's size and insets; the runtime is drawn once and
+// left as it was.
+std::vector<LayoutFault> CheckScreen(np::Runtime& runtime, const std::string& level, const LayoutShape& shape,
+                                     const std::string& screen);
 
 } // namespace game

@@ -541,3 +541,42 @@ TEST_F(Editor, ALevelSavedByTheEditorAndCopiedIntoAnAssetsFolderPlaysAsAShippedL
     EXPECT_EQ(store.GetInt("COIN_COUNT"), 1) << "and its coin in the player's total";
     for (const np::LogEntry& e : np::Log::Entries()) EXPECT_NE(e.level, np::LogLevel::Error) << e.message;
 }
+
+// The editor's own screens go through the layout check the shipped levels do: each bar a selection
+// brings up, with the longest line the editor says, at every screen shape, pieces on the board.
+TEST_F(Editor, EveryBarOfTheEditorPassesTheLayoutCheckAtEveryScreenShape) {
+    LevelModel m = GateLevel();
+    ASSERT_TRUE(AddWall(m, {-6, 0}));
+    ASSERT_TRUE(StepStartValue(m, 0, -1 - m.routes[0].startValue - 9990)) << "the widest numbers";
+    ASSERT_TRUE(StepGateOperand(m, 0, -999 - m.gates[0].operand));
+    Session().model = m;
+    OpenEditorScene();
+    LevelEditor* editor = Find<LevelEditor>();
+    ASSERT_NE(editor, nullptr);
+    const std::optional<PieceRef> selections[] = {
+        std::nullopt,
+        PieceRef{PieceKind::Route, 0, RoutePart::Start},
+        PieceRef{PieceKind::Gate, 0},
+        PieceRef{PieceKind::Wall, 0},
+        PieceRef{PieceKind::Coin, 0},
+    };
+    std::string report;
+    size_t count = 0;
+    for (const game::LayoutShape& shape : game::LayoutShapes()) {
+        input->SetScreenSize(shape.size);
+        input->SetSafeArea(shape.insets);
+        for (const std::optional<PieceRef>& selected : selections) {
+            Session().selection = selected;
+            editor->Refresh();
+            editor->Say("Solvable. Difficulty 10.5: 12 of 120 gate orders win.");
+            Frames(3);
+            const std::string screen = selected ? "bar of piece kind " + std::to_string(int(selected->kind))
+                                                : std::string("palette");
+            for (const game::LayoutFault& f : game::CheckScreen(*rt, "Editor", shape, screen)) {
+                report += "\n  " + f.Message();
+                ++count;
+            }
+        }
+    }
+    EXPECT_EQ(count, 0u) << count << " layout faults:" << report;
+}
