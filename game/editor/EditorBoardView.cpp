@@ -152,17 +152,21 @@ void EditorBoardView::DrawRoute(np::RenderContext& ctx, const RoutePiece& r) {
     }
 }
 
-void EditorBoardView::DrawGhost(np::RenderContext& ctx, const LevelModel& m) const {
+void EditorBoardView::DrawGhost(np::RenderContext& ctx, const LevelModel& m) {
+    np::PolylineView* line = ghost.Get();
+    if (!line) return;
     const EditorSession& s = EditorSession::Get();
     const DevGameManager* dev = art.Get();
     for (size_t i = 0; i < s.check->paths.size() && i < m.routes.size(); ++i) {
         const std::vector<np::Vec2>& path = s.check->paths[i];
         if (path.size() < 2) continue;
-        std::vector<np::Vec2> screen;
-        for (np::Vec2 p : path) screen.push_back(np::Vec2(ctx.Project({p.x, 0.1f, p.y})));
+        line->SetPositionCount(int(path.size()));
+        // Just above the board, as the hint's line lies.
+        for (size_t k = 0; k < path.size(); ++k) line->SetPosition(int(k), {path[k].x, 0.12f, path[k].y});
         np::Color c = dev ? dev->GetLineRendererColor(m.routes[i].color) : np::Color::White();
-        c.a = 0.3f;
-        ctx.canvas.StrokePolyline(screen, std::max(1.0f, ctx.PixelsPerUnit({0, 0.1f, 0}) * 0.3f), c);
+        c.a = ghostAlpha;
+        line->color = c;
+        line->Draw(ctx);
     }
 }
 
@@ -200,6 +204,8 @@ void EditorBoardView::Register(np::ComponentRegistry& registry) {
         .Field("gateLabel", &EditorBoardView::gateLabel)
         .Field("wall", &EditorBoardView::wall)
         .Field("coin", &EditorBoardView::coin)
+        .Field("ghost", &EditorBoardView::ghost)
+        .Field("ghostAlpha", &EditorBoardView::ghostAlpha)
         .Field("gridColor", &EditorBoardView::gridColor)
         .Field("selectionColor", &EditorBoardView::selectionColor);
 }

@@ -6,7 +6,7 @@
 // DevGameManager) for the route colours and gate operations. So a change to a template's sprites, sizes
 // or labels shows in the editor as it shows in the game. Under the pieces the snapping grid; over them
 // the selected piece's outline and, once the solver has answered for the level as it stands, the
-// winning path of every route as a faint ghost line.
+// winning path of every route as a faint ghost line, drawn by a copy of the in-game hint's line.
 #include "engine/assets/References.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Renderer.h"
@@ -29,6 +29,8 @@ class EditorBoardView : public np::Renderer {
     // The renderers of the inactive template copies that draw each piece.
     np::Handle<np::SpriteView> startPad, endPad, mover, targetBadge, gate, wall, coin;
     np::Handle<np::TextView> moverNumber, targetNumber, gateLabel;
+    np::Handle<np::PolylineView> ghost;
+    float ghostAlpha = 0.6f; // as the hint shows it at full
     np::Color gridColor{0.2f, 0.22f, 0.28f, 0.16f};
     np::Color selectionColor{0.16f, 0.5f, 0.95f, 1};
 
@@ -44,7 +46,7 @@ class EditorBoardView : public np::Renderer {
     void DrawGrid(np::RenderContext& context) const;
     void DrawPiece(np::RenderContext& context, const LevelModel& model, const PieceRef& piece);
     void DrawRoute(np::RenderContext& context, const RoutePiece& route);
-    void DrawGhost(np::RenderContext& context, const LevelModel& model) const;
+    void DrawGhost(np::RenderContext& context, const LevelModel& model);
     void DrawSelection(np::RenderContext& context, const LevelModel& model, const PieceRef& piece) const;
 
     // The templates' own sizes, taken before the view first changes them.

@@ -9,6 +9,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Views.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UI.h"
@@ -471,6 +473,22 @@ TEST_F(Editor, CheckAsksTheSolverAndShareGivesALinkOnlyToALevelThatCanBeWon) {
     EXPECT_EQ(status->text.rfind("Solvable. Difficulty ", 0), 0u) << status->text;
     ASSERT_EQ(Session().check->paths.size(), 1u) << "the winning path of the route, for the ghost line";
     EXPECT_GE(Session().check->paths[0].size(), 2u);
+    {
+        // The ghost line is the in-game hint's own line, laid along the winning path.
+        np::RecordingCanvas canvas(SCREEN);
+        np::RenderSystem::Of(*rt).DrawFrame(canvas);
+        const np::SceneObject* look = nullptr;
+        for (const np::SceneObject* o : rt->Objects())
+            if (o->name == "Look of a ghost line") look = o;
+        ASSERT_NE(look, nullptr);
+        const np::PolylineView* line = look->GetComponentInChildren<np::PolylineView>(true);
+        ASSERT_NE(line, nullptr);
+        const std::vector<np::Vec2>& path = Session().check->paths[0];
+        ASSERT_EQ(line->Points().size(), path.size());
+        EXPECT_NEAR(line->Points().back().x, path.back().x, 1e-4f);
+        EXPECT_NEAR(line->Points().back().z, path.back().y, 1e-4f);
+        EXPECT_LT(line->color.a, 1.0f) << "faint";
+    }
 
     Tap("Share button");
     ASSERT_TRUE(Named("Share panel")) << "the check is for this very level: no second one";
