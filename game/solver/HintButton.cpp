@@ -20,9 +20,9 @@ namespace {
 
 // The level as it stands is read and solved in the frame of the press: a node limit keeps that short
 // on a slow phone, and a level that needs more has no hint rather than a hitch.
-solver::SolveLimits HintLimits() {
+solver::SolveLimits HintLimits(float seconds) {
     solver::SolveLimits limits;
-    limits.seconds = 1.0;
+    limits.seconds = seconds;
     limits.nodes = 3000000;
     return limits;
 }
@@ -55,14 +55,14 @@ const solver::SolveResult& HintButton::Answer() {
         solver::PuzzleModel model;
         std::string error;
         if (solver::ReadPuzzle(Object().GetRuntime(), model, error)) {
-            *answer_ = solver::Solve(model, HintLimits());
+            *answer_ = solver::Solve(model, HintLimits(searchSeconds));
             for (const solver::PuzzleRoute& r : model.routes) colors_.push_back(r.color);
         } else {
             answer_->status = solver::SolveStatus::Undecided;
             answer_->reason = error;
         }
-        solveMilliseconds =
-            float(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        solveMilliseconds = float(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     }
     return *answer_;
 }
@@ -97,7 +97,8 @@ bool HintButton::Pay() {
     const int32_t total = panel ? panel->coinCount : store.GetInt(CoinPanelUI::COIN_COUNT_KEY, 0);
     if (total < hintPrice) {
         std::string text = notEnoughText;
-        if (size_t at = text.find("{price}"); at != std::string::npos) text.replace(at, 7, std::to_string(hintPrice));
+        if (size_t at = text.find("{price}"); at != std::string::npos)
+            text.replace(at, 7, std::to_string(hintPrice));
         Say(text);
         return false;
     }
@@ -161,6 +162,7 @@ void HintButton::Register(np::ComponentRegistry& registry) {
         .Field("showSeconds", &HintButton::showSeconds)
         .Field("ghostAlpha", &HintButton::ghostAlpha)
         .Field("messageSeconds", &HintButton::messageSeconds)
+        .Field("searchSeconds", &HintButton::searchSeconds)
         .Field("freeText", &HintButton::freeText)
         .Field("notEnoughText", &HintButton::notEnoughText)
         .Field("noHintText", &HintButton::noHintText)

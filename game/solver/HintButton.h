@@ -31,21 +31,22 @@ class CoinPanelUI;
 class HintButton : public np::Component {
   public:
     // Game Settings
-    int32_t hintPrice = 10;        // coins for every hint after a level's first
-    float showSeconds = 4.0f;      // how long the ghost line stays
-    float ghostAlpha = 0.6f;       // its opacity at full
-    float messageSeconds = 2.5f;   // how long a message stays
+    int32_t hintPrice = 10;      // coins for every hint after a level's first
+    float showSeconds = 4.0f;    // how long the ghost line stays
+    float ghostAlpha = 0.6f;     // its opacity at full
+    float messageSeconds = 2.5f; // how long a message stays
+    float searchSeconds = 1.0f;  // a backstop on the press's search; its node limit is what decides
     std::string freeText = "free";
     std::string notEnoughText = "A hint costs {price} coins";
     std::string noHintText = "No hint for this level";
     // Dev Settings
-    np::TemplateRef _linePrefab;            // the ghost line: a PolylineView
-    np::Handle<np::SceneObject> button;     // shown once the level has started
-    np::Handle<np::TextLabel> priceText;    // under the button: "free", or the price
-    np::Handle<np::SceneObject> priceIcon;  // a coin beside the price
-    np::Handle<np::SceneObject> message;    // shown for a while with a message
+    np::TemplateRef _linePrefab;           // the ghost line: a PolylineView
+    np::Handle<np::SceneObject> button;    // shown once the level has started
+    np::Handle<np::TextLabel> priceText;   // under the button: "free", or the price
+    np::Handle<np::SceneObject> priceIcon; // a coin beside the price
+    np::Handle<np::SceneObject> message;   // shown for a while with a message
     np::Handle<np::TextLabel> messageText;
-    np::Handle<CoinPanelUI> coinPanel;      // its total is what a hint is paid from
+    np::Handle<CoinPanelUI> coinPanel; // its total is what a hint is paid from
     // Run state
     int32_t hintsShown = 0;
     float solveMilliseconds = 0; // how long the level's answer took to work out, at the first press

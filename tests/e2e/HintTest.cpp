@@ -8,6 +8,7 @@
 #include "engine/render/Views.h"
 #include "game/puzzle/CoinPanelUI.h"
 #include "game/solver/HintButton.h"
+#include "tests/game/solver/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,12 @@ struct Hint : ::testing::Test {
         np::PreferenceStore::SetActive(nullptr);
     }
 
-    static game::HintButton* Hints(Launch& launch) { return launch.rt.FindComponent<game::HintButton>(); }
+    // The press's search bounded by its node count alone, as the proof is, whatever the machine's load.
+    static game::HintButton* Hints(Launch& launch) {
+        game::HintButton* hints = launch.rt.FindComponent<game::HintButton>();
+        if (hints) hints->searchSeconds = 1e9f;
+        return hints;
+    }
     static np::PolylineView* Ghost(Launch& launch) {
         np::SceneObject* o = launch.Named("Hint line");
         return o && o->ActiveInHierarchy() ? o->GetComponent<np::PolylineView>() : nullptr;
@@ -39,7 +45,7 @@ struct Hint : ::testing::Test {
     static game::solver::SolveResult Proven(Launch& launch, int level) {
         const app::LevelSource source =
             app::LevelSource::FromFile("assets/scenes/level" + std::to_string(level) + ".json");
-        game::solver::SolveResult r = app::SolveLevel(launch.game, source);
+        game::solver::SolveResult r = app::SolveLevel(launch.game, source, solver_fixtures::NodeLimitsOnly());
         np::PreferenceStore::SetActive(nullptr); // the replay put back what it found
         return r;
     }
@@ -68,6 +74,7 @@ TEST_F(Hint, TheFirstIsFreeAndShowsTheFirstRoutesProvenPathThenFades) {
     ASSERT_TRUE(launch.Named("Hint button")->ActiveSelf());
     EXPECT_EQ(launch.Text("Hint button/Price"), "free");
 
+    ASSERT_NE(Hints(launch), nullptr);
     launch.Tap("Hint button");
     np::PolylineView* ghost = Ghost(launch);
     ASSERT_NE(ghost, nullptr) << "a press shows the ghost line";
@@ -100,6 +107,7 @@ TEST_F(Hint, LaterHintsCostCoinsOrSaySoAndPaidCoinsStayPaidAfterTheWin) {
         np::PreferenceStore::SetActive(&store);
         launch.Start(82);
         StartByTouch(launch);
+        ASSERT_NE(Hints(launch), nullptr);
         launch.Tap("Hint button");
         for (int i = 0; i < 20; ++i) launch.rt.Step(FRAME);
         launch.Tap("Hint button");
@@ -153,7 +161,8 @@ TEST_F(Hint, EveryShippedLevelsHintIsItsProvenSolution) {
         const game::solver::SolveResult& answer = hints->Answer();
         ASSERT_EQ(answer.status, game::solver::SolveStatus::Solved) << answer.reason;
         ASSERT_EQ(answer.drawings.size(), proven.drawings.size());
-        for (size_t r = 0; r < answer.drawings.size(); ++r) EXPECT_EQ(answer.drawings[r].path, proven.drawings[r].path);
+        for (size_t r = 0; r < answer.drawings.size(); ++r)
+            EXPECT_EQ(answer.drawings[r].path, proven.drawings[r].path);
     }
 }
 

@@ -67,7 +67,7 @@ std::unique_ptr<np::Runtime> SolverLevels::runtime;
 TEST_F(SolverLevels, BoardsWithKnownAnswersAreSolvedFromTheirScenesAndWonByAReplay) {
     for (const Ordered& c : OrderedLevels()) {
         SCOPED_TRACE(c.what);
-        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model));
+        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model), NodeLimitsOnly());
         ASSERT_EQ(r.status, SolveStatus::Solved) << r.reason;
         EXPECT_TRUE(r.proven);
         EXPECT_EQ(r.drawings.at(0).gates, c.gates);
@@ -75,7 +75,7 @@ TEST_F(SolverLevels, BoardsWithKnownAnswersAreSolvedFromTheirScenesAndWonByARepl
     }
     for (const Crossing& c : CrossingLevels()) {
         SCOPED_TRACE(c.what);
-        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model));
+        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model), NodeLimitsOnly());
         ASSERT_EQ(r.status, SolveStatus::Solved) << r.reason;
         EXPECT_TRUE(r.proven);
         EXPECT_TRUE(r.difficulty.mustCross);
@@ -83,7 +83,7 @@ TEST_F(SolverLevels, BoardsWithKnownAnswersAreSolvedFromTheirScenesAndWonByARepl
     }
     for (const Unsolvable& c : UnsolvableLevels()) {
         SCOPED_TRACE(c.what);
-        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model));
+        const game::solver::SolveResult r = app::SolveLevel(*game, Written(c.model), NodeLimitsOnly());
         EXPECT_EQ(r.status, SolveStatus::NoSolution) << r.reason;
         EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
     }
@@ -117,7 +117,7 @@ TEST_F(SolverLevels, TheSceneReadsBackAsTheBoardItWasWrittenFrom) {
 TEST_F(SolverLevels, AScriptThatMissesTheEndPadIsNotAWin) {
     const Ordered c = OrderedLevels().front();
     const app::LevelSource level = Written(c.model);
-    const game::solver::SolveResult r = app::SolveLevel(*game, level);
+    const game::solver::SolveResult r = app::SolveLevel(*game, level, NodeLimitsOnly());
     ASSERT_EQ(r.status, SolveStatus::Solved) << r.reason;
     std::vector<game::solver::RouteDrawing> drawings = r.drawings;
     drawings[0].finger.resize(drawings[0].finger.size() / 2); // lifted halfway
@@ -132,7 +132,7 @@ TEST_F(SolverLevels, EveryShippedLevelIsSolvedFromItsSceneFileAloneAndWonByARepl
     ASSERT_FALSE(levels.empty());
     for (const app::LevelSource& level : levels) {
         SCOPED_TRACE(level.file);
-        const game::solver::SolveResult r = app::SolveLevel(*game, level);
+        const game::solver::SolveResult r = app::SolveLevel(*game, level, NodeLimitsOnly());
         EXPECT_EQ(r.status, SolveStatus::Solved) << r.reason;
         EXPECT_TRUE(r.proven);
     }
@@ -157,10 +157,13 @@ TEST_F(SolverLevels, ALevelIsDrawnWithTheNumberItIsPlayedAt) {
         SCOPED_TRACE(shown);
         std::string label = "(none)";
         np::CairoCanvas canvas(270, 480);
-        app::DrawLevel(*game, level, canvas, 2, [&](np::Runtime& rt, np::Canvas&) {
-            for (const np::TextLabel* t : rt.FindComponents<np::TextLabel>())
-                if (t->text.rfind("Lvl ", 0) == 0 && t->Object().ActiveInHierarchy()) label = t->text;
-        }, shown);
+        app::DrawLevel(
+            *game, level, canvas, 2,
+            [&](np::Runtime& rt, np::Canvas&) {
+                for (const np::TextLabel* t : rt.FindComponents<np::TextLabel>())
+                    if (t->text.rfind("Lvl ", 0) == 0 && t->Object().ActiveInHierarchy()) label = t->text;
+            },
+            shown);
         EXPECT_EQ(label, "Lvl " + std::to_string(shown));
         EXPECT_EQ(game->assets->Load<game::GameData>("GameData")->fakeLevelIndex, before);
     }

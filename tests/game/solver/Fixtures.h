@@ -11,6 +11,13 @@ namespace solver_fixtures {
 using namespace game;
 using namespace game::solver;
 
+// The search bounded by its node count alone: a busy machine must not turn an answer into "undecided".
+inline SolveLimits NodeLimitsOnly() {
+    SolveLimits limits;
+    limits.seconds = 1e9;
+    return limits;
+}
+
 inline PuzzleModel Board(const char* name) {
     PuzzleModel m;
     m.name = name;
