@@ -120,15 +120,23 @@ std::vector<SceneObject*> Runtime::RootObjects(const Scene& scene) const {
     return out;
 }
 
+namespace {
+// The tag every object starts with: most objects keep it, so it stays out of the index (a node per
+// object would cost every load and leave) and is found by a walk over the objects instead.
+bool IsDefaultTag(std::string_view tag) {
+    return tag == "Untagged";
+}
+} // namespace
+
 void Runtime::IndexTag(SceneObject& o) {
-    if (o.creationOrder_ == 0) return;
+    if (o.creationOrder_ == 0 || IsDefaultTag(o.tag.str())) return;
     auto it = tagged_.find(o.tag.str());
     if (it == tagged_.end()) it = tagged_.emplace(o.tag.str(), std::map<uint64_t, SceneObject*>{}).first;
     it->second.emplace_hint(it->second.end(), o.creationOrder_, &o); // mostly the newest object
 }
 
 void Runtime::Untag(const SceneObject& o) {
-    if (o.creationOrder_ == 0) return;
+    if (o.creationOrder_ == 0 || IsDefaultTag(o.tag.str())) return;
     auto it = tagged_.find(o.tag.str());
     if (it == tagged_.end()) return;
     it->second.erase(o.creationOrder_);
@@ -136,6 +144,12 @@ void Runtime::Untag(const SceneObject& o) {
 }
 
 SceneObject* Runtime::FindWithTag(std::string_view tag) const {
+    if (IsDefaultTag(tag)) {
+        // objects_ is in creation order, as the index is.
+        for (const auto& o : objects_)
+            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+        return nullptr;
+    }
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return nullptr;
     for (const auto& [order, o] : it->second)
@@ -145,6 +159,11 @@ SceneObject* Runtime::FindWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> Runtime::FindAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
+    if (IsDefaultTag(tag)) {
+        for (const auto& o : objects_)
+            if (o && !o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+        return out;
+    }
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return out;
     for (const auto& [order, o] : it->second)

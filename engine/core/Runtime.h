@@ -195,8 +195,8 @@ class Runtime {
     void IndexTag(SceneObject& o);
     void Untag(const SceneObject& o);
 
-    // Objects by tag, each tag's in creation order. Declared before the objects, whose destructors
-    // leave it.
+    // Objects by tag, each tag's in creation order, all but those of the default tag "Untagged" (found
+    // by a walk over the objects). Declared before the objects, whose destructors leave it.
     std::map<std::string, std::map<uint64_t, SceneObject*>, std::less<>> tagged_;
     uint64_t nextObject_ = 1;
     std::vector<std::unique_ptr<SceneObject>> objects_;

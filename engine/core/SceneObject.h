@@ -18,7 +18,7 @@ class SceneObject;
 
 // An object's tag. It reads and compares as a string; setting it keeps the runtime's index of tags up
 // to date, so finding the objects of a tag costs the logarithm of their number, not a look at every
-// object.
+// object (but for the default tag, which most objects keep and which stays out of the index).
 class ObjectTag {
   public:
     ObjectTag(const ObjectTag&) = delete;

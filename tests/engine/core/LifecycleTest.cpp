@@ -207,6 +207,25 @@ TEST_F(Fixture, FindingByTagFollowsRetaggingAndDestruction) {
     EXPECT_EQ(rt.FindAllWithTag("Wall"), std::vector<SceneObject*>{&a});
 }
 
+// The default tag is kept out of the index (most objects have it) but is found as any other tag.
+TEST_F(Fixture, FindingTheDefaultTagFollowsRetaggingAndDestruction) {
+    SceneObject& a = Make("a");
+    SceneObject& b = Make("b");
+    SceneObject& c = Make("c");
+    EXPECT_EQ(rt.FindAllWithTag("Untagged"), (std::vector<SceneObject*>{&a, &b, &c}));
+    a.tag = "Gate";
+    EXPECT_EQ(rt.FindWithTag("Untagged"), &b);
+    EXPECT_EQ(rt.FindWithTag("Gate"), &a);
+    a.tag = "Untagged";
+    EXPECT_EQ(rt.FindAllWithTag("Untagged"), (std::vector<SceneObject*>{&a, &b, &c})) << "creation order";
+    EXPECT_EQ(rt.FindWithTag("Gate"), nullptr);
+    a.SetActive(false);
+    rt.Destroy(b);
+    rt.Step(FRAME);
+    EXPECT_EQ(rt.FindAllWithTag("Untagged"), std::vector<SceneObject*>{&c});
+    EXPECT_EQ(rt.FindWithTag("Untagged"), &c);
+}
+
 TEST_F(Fixture, ScenesLoadAfterTheFrameAndKeptObjectsSurvive) {
     rt.SetBuildList({{"Boot",
                       [&](Runtime&) {
