@@ -192,18 +192,19 @@ struct LoaderAccess {
     // when `key` is none of them.
     static bool ReadObjectKey(const std::string& key, const Json& value, ObjectPlan& p,
                               const std::string& file) {
-        const std::string where = ObjectLabel(p) + ", field \"" + key + "\"";
+        // Built only when refusing: a load that passes its checks makes no message text.
+        auto where = [&] { return ObjectLabel(p) + ", field \"" + key + "\""; };
         ReadContext ctx;
         if (key == "name") {
-            if (!value.is_string()) Refuse(file, where, "expected a text");
+            if (!value.is_string()) Refuse(file, where(), "expected a text");
             p.name = value.get<std::string>();
         } else if (key == "tag") {
-            if (!FieldCodec<std::string>::Read(value, p.tag, ctx)) Refuse(file, where, ctx.error);
+            if (!FieldCodec<std::string>::Read(value, p.tag, ctx)) Refuse(file, where(), ctx.error);
         } else if (key == "layer") {
-            if (!FieldCodec<int32_t>::Read(value, p.layer, ctx)) Refuse(file, where, ctx.error);
-            if (p.layer < 0 || p.layer > 31) Refuse(file, where, "a layer is from 0 to 31");
+            if (!FieldCodec<int32_t>::Read(value, p.layer, ctx)) Refuse(file, where(), ctx.error);
+            if (p.layer < 0 || p.layer > 31) Refuse(file, where(), "a layer is from 0 to 31");
         } else if (key == "active") {
-            if (!FieldCodec<bool>::Read(value, p.active, ctx)) Refuse(file, where, ctx.error);
+            if (!FieldCodec<bool>::Read(value, p.active, ctx)) Refuse(file, where(), ctx.error);
         } else if (key == "transform") {
             ReadTransform(value, p, file);
         } else {
@@ -216,7 +217,7 @@ struct LoaderAccess {
     static std::string ReadId(const Json& j, const std::string& file) {
         auto it = j.find("id");
         if (it == j.end()) return {};
-        if (!it->is_string() || it->get<std::string>().empty())
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
             Refuse(file, "an object", "field \"id\": expected a non-empty text, got " + DescribeJson(*it));
         std::string id = it->get<std::string>();
         if (id.find(COPY_SEPARATOR) != std::string::npos)
@@ -277,31 +278,31 @@ struct LoaderAccess {
         ReadContext ctx;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const std::string where = ObjectLabel(p) + ", field \"" + key + "\"";
+            auto where = [&] { return ObjectLabel(p) + ", field \"" + key + "\""; };
             if (key == "id" || key == "name") continue;
             if (ReadObjectKey(key, *it, p, file)) continue;
             if (key == "components") {
-                if (!it->is_array()) Refuse(file, where, "expected a list of components");
+                if (!it->is_array()) Refuse(file, where(), "expected a list of components");
                 components = &*it;
             } else if (key == "children") {
-                if (!it->is_array()) Refuse(file, where, "expected a list of objects");
+                if (!it->is_array()) Refuse(file, where(), "expected a list of objects");
                 children = &*it;
             } else if (key == "overrides") {
-                Refuse(file, where, "only a copy of a template (an object with \"template\") has overrides");
+                Refuse(file, where(), "only a copy of a template (an object with \"template\") has overrides");
             } else {
-                Refuse(file, where, "unknown field");
+                Refuse(file, where(), "unknown field");
             }
         }
         if (components) {
             for (size_t k = 0; k < components->size(); ++k) {
                 const Json& c = (*components)[k];
-                const std::string where = ObjectLabel(p) + ", component " + std::to_string(k);
-                if (!c.is_object()) Refuse(file, where, "expected a JSON object, got " + DescribeJson(c));
+                auto where = [&] { return ObjectLabel(p) + ", component " + std::to_string(k); };
+                if (!c.is_object()) Refuse(file, where(), "expected a JSON object, got " + DescribeJson(c));
                 auto type = c.find("type");
                 if (type == c.end() || !type->is_string())
-                    Refuse(file, where, "field \"type\": expected the component's type name");
+                    Refuse(file, where(), "field \"type\": expected the component's type name");
                 ComponentPlan cp;
-                cp.type = lib.registry_->Find(type->get<std::string>());
+                cp.type = lib.registry_->Find(type->get_ref<const std::string&>());
                 if (!cp.type)
                     Refuse(file, ObjectLabel(p), "unknown component \"" + type->get<std::string>() + "\"");
                 if (auto en = c.find("enabled"); en != c.end()) {
