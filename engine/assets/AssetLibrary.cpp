@@ -17,7 +17,11 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
+#include <string_view>
+
 namespace np {
+
+using namespace std::string_view_literals; // comparing keys: the length first, no strlen
 
 namespace detail {
 // One source of a component's fields: a JSON object of the parsed document (or of a template's), and
@@ -80,7 +84,7 @@ std::string FieldLabel(const ObjectPlan& p, const ComponentPlan& c, const std::s
 // "fields" holds designer fields whose names the component's own keys already use (a field called
 // "type", say): {"type": "Product", "fields": {"type": "Type_3"}}.
 bool IsReservedComponentKey(const std::string& key) {
-    return key == "type" || key == "enabled" || key == "fields";
+    return key == "type"sv || key == "enabled"sv || key == "fields"sv;
 }
 
 // The separator between a copy's id and the ids inside it.
@@ -176,9 +180,9 @@ struct LoaderAccess {
         if (!j.is_object()) Refuse(file, ObjectLabel(p) + ", field \"transform\"", "expected an object");
         ReadContext ctx;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            Vec3* target = it.key() == "position"   ? &p.position
-                           : it.key() == "rotation" ? &p.rotation
-                           : it.key() == "scale"    ? &p.scale
+            Vec3* target = it.key() == "position"sv   ? &p.position
+                           : it.key() == "rotation"sv ? &p.rotation
+                           : it.key() == "scale"sv    ? &p.scale
                                                     : nullptr;
             if (!target)
                 Refuse(file, ObjectLabel(p) + ", field \"transform." + it.key() + "\"", "unknown field");
@@ -195,17 +199,17 @@ struct LoaderAccess {
         // Built only when refusing: a load that passes its checks makes no message text.
         auto where = [&] { return ObjectLabel(p) + ", field \"" + key + "\""; };
         ReadContext ctx;
-        if (key == "name") {
+        if (key == "name"sv) {
             if (!value.is_string()) Refuse(file, where(), "expected a text");
             p.name = value.get<std::string>();
-        } else if (key == "tag") {
+        } else if (key == "tag"sv) {
             if (!FieldCodec<std::string>::Read(value, p.tag, ctx)) Refuse(file, where(), ctx.error);
-        } else if (key == "layer") {
+        } else if (key == "layer"sv) {
             if (!FieldCodec<int32_t>::Read(value, p.layer, ctx)) Refuse(file, where(), ctx.error);
             if (p.layer < 0 || p.layer > 31) Refuse(file, where(), "a layer is from 0 to 31");
-        } else if (key == "active") {
+        } else if (key == "active"sv) {
             if (!FieldCodec<bool>::Read(value, p.active, ctx)) Refuse(file, where(), ctx.error);
-        } else if (key == "transform") {
+        } else if (key == "transform"sv) {
             ReadTransform(value, p, file);
         } else {
             return false;
@@ -279,15 +283,15 @@ struct LoaderAccess {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             auto where = [&] { return ObjectLabel(p) + ", field \"" + key + "\""; };
-            if (key == "id" || key == "name") continue;
+            if (key == "id"sv || key == "name"sv) continue;
             if (ReadObjectKey(key, *it, p, file)) continue;
-            if (key == "components") {
+            if (key == "components"sv) {
                 if (!it->is_array()) Refuse(file, where(), "expected a list of components");
                 components = &*it;
-            } else if (key == "children") {
+            } else if (key == "children"sv) {
                 if (!it->is_array()) Refuse(file, where(), "expected a list of objects");
                 children = &*it;
-            } else if (key == "overrides") {
+            } else if (key == "overrides"sv) {
                 Refuse(file, where(), "only a copy of a template (an object with \"template\") has overrides");
             } else {
                 Refuse(file, where(), "unknown field");
@@ -357,11 +361,11 @@ struct LoaderAccess {
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "id" || key == "template") continue;
+            if (key == "id"sv || key == "template"sv) continue;
             if (ReadObjectKey(key, *it, plan.objects_[base], file)) continue;
-            if (key == "overrides") {
+            if (key == "overrides"sv) {
                 ReadOverrides(lib, plan, *source, base, *it, label, file);
-            } else if (key == "components" || key == "children") {
+            } else if (key == "components"sv || key == "children"sv) {
                 Refuse(file, label + ", field \"" + key + "\"",
                        "a copy takes its components and children from its template; change them under "
                        "\"overrides\"");
@@ -503,10 +507,10 @@ std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::stri
     } else {
         if (!doc->is_object()) throw AssetError(file + ": expected a scene object with \"objects\"");
         for (auto it = doc->begin(); it != doc->end(); ++it) {
-            if (it.key() == "name") {
+            if (it.key() == "name"sv) {
                 if (!it->is_string()) throw AssetError(file + ": field \"name\": expected a text");
                 plan->name_ = it->get<std::string>();
-            } else if (it.key() == "objects") {
+            } else if (it.key() == "objects"sv) {
                 if (!it->is_array())
                     throw AssetError(file + ": field \"objects\": expected a list of objects");
             } else {
