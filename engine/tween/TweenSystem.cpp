@@ -649,7 +649,10 @@ void TweenSystem::Update(float scaledDelta, float unscaledDelta) {
                 r.position = position;
                 float raw = position / r.duration;
                 if (r.loopType == uint8_t(LoopType::BackAndForth) && (r.completed & 1)) raw = 1 - raw;
-                const float e = Evaluate(Ease(r.ease), raw);
+                // The default ease inline: the call to the general curve costs more than the curve.
+                const Ease ease = Ease(r.ease);
+                const float e = (ease == Ease::OutQuad || ease == Ease::Default) ? raw * (2 - raw)
+                                                                                 : Evaluate(ease, raw);
                 if (r.kind == K_FLOAT_REF)
                     *static_cast<float*>(r.target) = Mix(r.from[0], r.to[0], e);
                 else
