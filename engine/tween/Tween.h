@@ -35,8 +35,9 @@
 // is Complete() and then kill. Operations on a tween inside a sequence are ignored: its sequence
 // controls it.
 //
-// Memory: one 96-byte record per tween, plus, only for tweens that have them, 128 bytes for the id and
-// callbacks and 64 bytes for getter/setter functions (tests/engine/tween measure it).
+// Memory: one 104-byte record per tween (of which every frame's update reads 32), plus, only for tweens
+// that have them, 128 bytes for the id and callbacks and 64 bytes for getter/setter functions
+// (tests/engine/tween measure it).
 //
 //   tween::Move / MoveLocal(transform, to, s, snap)       world / local position (snap: whole units)
 //   tween::MoveX..Z / MoveLocalX..Z(transform, to, s)     one axis of the position

@@ -59,6 +59,10 @@ enum Flag : uint16_t {
     F_FROM_SET = 1 << 8, // Value(): the start value is given, not read
     F_LINKED = 1 << 9,   // check `link` before each step
     F_DYING = 1 << 10,   // killed, waiting for release
+    // Copies of what the record says, so that the update's common path need not read it.
+    F_CHILD = 1 << 11,  // held by a sequence (parent is set)
+    F_EXTRAS = 1 << 12, // has an id or callbacks (extras is set)
+    F_YOYO = 1 << 13,   // loops back and forth
 };
 
 enum Callback { CB_COMPLETE = 0, CB_PASS = 1, CB_UPDATED = 2 };
@@ -125,23 +129,31 @@ struct Pooled {
 
 // ---- [records] ----------------------------------------------------------------------------------
 
+// A record is split in two, both found by slot. What one frame's update reads of a running tween (Hot, 32
+// bytes) sits apart from what only starting, finishing, callbacks and handles read (Record), so that the
+// update of many tweens streams through a third of the memory.
+struct TweenSystem::Hot {
+    float position; // in the current pass; minus the delay left before the start
+    float duration;
+    float timeScale;
+    float from; // Record::from[0] and to[0], copied when the tween starts: what a float tween writes
+    float to;
+    uint16_t flags;
+    uint8_t kind;
+    uint8_t ease;
+    void* target; // Transform, float, Color, AlphaTarget, FloatAccess, ColorAccess or SequenceData
+};
+
 struct TweenSystem::Record {
     uint32_t generation;
     uint32_t parent; // the sequence that holds it, or NONE
-    uint8_t kind;
-    uint8_t ease;
     uint8_t loopType;
     uint8_t axis;
-    uint16_t flags;
     uint16_t touch; // bumped by Complete and Restart: a step in progress stops after its callback
-    float duration;
     float delay;
-    float position; // in the current pass; minus the delay left before the start
-    float timeScale;
     int32_t loops;     // passes; -1 forever
     int32_t completed; // passes done
     Handle<Tracked> link;
-    void* target;  // Transform, float, Color, AlphaTarget, FloatAccess, ColorAccess or SequenceData
     float from[4]; // a quaternion (w, x, y, z) for rotations; from[3] = hops for jumps
     float to[4];   // to[3] = hop height for jumps
     Extras* extras;
@@ -181,8 +193,14 @@ struct TweenSystem::SequenceData : Pooled {
 };
 
 size_t TweenSystem::RecordBytes() {
-    static_assert(sizeof(void*) != 8 || sizeof(Record) == 96, "the record is meant to stay at 96 bytes");
-    return sizeof(Record);
+    static_assert(sizeof(void*) != 8 || sizeof(Hot) == 32,
+                  "the update's part of a record is meant to stay at 32 bytes");
+    static_assert(sizeof(void*) != 8 || sizeof(Record) == 72,
+                  "the rest of a record is meant to stay at 72 bytes");
+    return sizeof(Hot) + sizeof(Record);
+}
+size_t TweenSystem::UpdateBytes() {
+    return sizeof(Hot);
 }
 size_t TweenSystem::CallbackBytes() {
     return sizeof(Extras);
@@ -203,7 +221,7 @@ TweenSystem::TweenSystem() {
 }
 
 TweenSystem::~TweenSystem() {
-    for (Record& r : records_) Release(r);
+    for (uint32_t slot = 0; slot < records_.size(); ++slot) Release(slot);
     Registry& reg = GetRegistry();
     for (size_t i = 0; i < reg.systems.size(); ++i) {
         if (reg.systems[i] == this) {
@@ -230,7 +248,7 @@ TweenSystem* TweenSystem::FromSerial(uint32_t serial) {
 TweenSystem::Record* TweenSystem::Find(const TweenHandle& h) {
     if (h.system_ != serial_ || h.slot_ >= records_.size()) return nullptr;
     Record& r = records_[h.slot_];
-    return (r.flags & F_LIVE) && r.generation == h.generation_ ? &r : nullptr;
+    return (hot_[h.slot_].flags & F_LIVE) && r.generation == h.generation_ ? &r : nullptr;
 }
 
 const TweenSystem::Record* TweenSystem::Find(const TweenHandle& h) const {
@@ -246,16 +264,19 @@ Tween TweenSystem::HandleOf(uint32_t slot) const {
 }
 
 bool TweenSystem::Alive(uint32_t slot, uint32_t generation) const {
-    const Record& r = records_[slot];
-    return r.generation == generation && (r.flags & F_LIVE);
+    return records_[slot].generation == generation && (hot_[slot].flags & F_LIVE);
 }
 
-bool TweenSystem::TargetLost(const Record& r) const {
-    return (r.flags & F_LINKED) && !r.link.Get();
+bool TweenSystem::TargetLost(uint32_t slot) const {
+    return (hot_[slot].flags & F_LINKED) && !records_[slot].link.Get();
 }
 
-TweenSystem::Extras& TweenSystem::ExtrasOf(Record& r) {
-    if (!r.extras) r.extras = new Extras();
+TweenSystem::Extras& TweenSystem::ExtrasOf(uint32_t slot) {
+    Record& r = records_[slot];
+    if (!r.extras) {
+        r.extras = new Extras();
+        hot_[slot].flags |= F_EXTRAS;
+    }
     return *r.extras;
 }
 
@@ -267,67 +288,66 @@ uint32_t TweenSystem::NewRecord(uint8_t kind, float seconds) {
     } else {
         slot = uint32_t(records_.size());
         records_.emplace_back();
+        hot_.emplace_back();
     }
     Record& r = records_[slot];
     r = Record{};
     r.generation = nextGeneration_++;
     if (nextGeneration_ == 0) nextGeneration_ = 1; // 0 stays the empty handle's
     r.parent = NONE;
-    r.kind = kind;
-    r.ease = uint8_t(Ease::Default);
     r.loopType = uint8_t(LoopType::Restart);
-    r.flags = F_LIVE;
-    r.duration = seconds > 0 ? seconds : 0;
-    r.timeScale = 1;
     r.loops = 1;
+    Hot& h = hot_[slot];
+    h = Hot{};
+    h.kind = kind;
+    h.ease = uint8_t(Ease::Default);
+    h.flags = F_LIVE;
+    h.duration = seconds > 0 ? seconds : 0;
+    h.timeScale = 1;
     order_.push_back(slot);
     return slot;
 }
 
-void TweenSystem::Release(Record& r) {
-    switch (r.kind) {
+void TweenSystem::Release(uint32_t slot) {
+    Hot& h = hot_[slot];
+    switch (h.kind) {
     case K_FLOAT_FN:
-        delete static_cast<FloatAccess*>(r.target);
+        delete static_cast<FloatAccess*>(h.target);
         break;
     case K_COLOR_FN:
-        delete static_cast<ColorAccess*>(r.target);
+        delete static_cast<ColorAccess*>(h.target);
         break;
     case K_SEQUENCE:
-        delete static_cast<SequenceData*>(r.target);
+        delete static_cast<SequenceData*>(h.target);
         break;
     default:
         break;
     }
-    r.target = nullptr;
+    h.target = nullptr;
+    h.flags = 0;
+    Record& r = records_[slot];
     delete r.extras;
     r.extras = nullptr;
-    r.flags = 0;
 }
 
 void TweenSystem::Compact() {
     if (busy_ > 0 || !deadPending_) return;
     deadPending_ = false;
     for (uint32_t slot = 0; slot < records_.size(); ++slot) {
-        Record& r = records_[slot];
-        if (r.flags & F_DYING) {
-            Release(r);
+        if (hot_[slot].flags & F_DYING) {
+            Release(slot);
             free_.push_back(slot);
         }
     }
-    order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                [this](uint32_t s) {
-                                    const Record& r = records_[s];
-                                    return !(r.flags & F_LIVE) || r.parent != NONE;
-                                }),
-                 order_.end());
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(),
+                       [this](uint32_t s) { return (hot_[s].flags & (F_LIVE | F_CHILD)) != F_LIVE; }),
+        order_.end());
 }
 
 int TweenSystem::Count() const {
     int n = 0;
-    for (uint32_t s : order_) {
-        const Record& r = records_[s];
-        n += (r.flags & F_LIVE) && r.parent == NONE;
-    }
+    for (uint32_t s : order_) n += (hot_[s].flags & (F_LIVE | F_CHILD)) == F_LIVE;
     return n;
 }
 
@@ -355,12 +375,19 @@ TweenSystem::Record* TweenSystem::RecordOf(const TweenHandle& h) {
     return s ? s->Find(h) : nullptr;
 }
 
+TweenSystem::Hot* TweenSystem::HotOf(const TweenHandle& h) {
+    TweenSystem* s = FromSerial(h.system_);
+    return s && s->Find(h) ? &s->hot_[h.slot_] : nullptr;
+}
+
 // The top of the chain of sequences that holds the tween (the tween itself when it is in none).
-const TweenSystem::Record* TweenSystem::TopOf(const TweenHandle& h) {
+const TweenSystem::Hot* TweenSystem::TopOf(const TweenHandle& h) {
     TweenSystem* s = FromSerial(h.system_);
     const Record* r = s ? s->Find(h) : nullptr;
-    while (r && r->parent != NONE) r = &s->records_[r->parent];
-    return r;
+    if (!r) return nullptr;
+    uint32_t slot = h.slot_;
+    while (s->records_[slot].parent != NONE) slot = s->records_[slot].parent;
+    return &s->hot_[slot];
 }
 
 bool TweenHandle::IsActive() const {
@@ -369,13 +396,13 @@ bool TweenHandle::IsActive() const {
 
 bool TweenHandle::IsPlaying() const {
     const auto* top = TweenSystem::TopOf(*this);
-    const auto* r = TweenSystem::RecordOf(*this);
-    return top && !(top->flags & (F_PAUSED | F_COMPLETE)) && !(r->flags & F_COMPLETE);
+    const auto* h = TweenSystem::HotOf(*this);
+    return top && !(top->flags & (F_PAUSED | F_COMPLETE)) && !(h->flags & F_COMPLETE);
 }
 
 bool TweenHandle::IsComplete() const {
-    const auto* r = TweenSystem::RecordOf(*this);
-    return r && (r->flags & F_COMPLETE);
+    const auto* h = TweenSystem::HotOf(*this);
+    return h && (h->flags & F_COMPLETE);
 }
 
 void TweenHandle::Kill(bool complete) const {
@@ -391,23 +418,23 @@ void TweenHandle::Restart() const {
 }
 
 void TweenHandle::Pause() const {
-    auto* r = TweenSystem::RecordOf(*this);
-    if (r && r->parent == NONE) r->flags |= F_PAUSED;
+    auto* h = TweenSystem::HotOf(*this);
+    if (h && !(h->flags & F_CHILD)) h->flags |= F_PAUSED;
 }
 
 void TweenHandle::Play() const {
-    auto* r = TweenSystem::RecordOf(*this);
-    if (r && r->parent == NONE) r->flags &= uint16_t(~F_PAUSED);
+    auto* h = TweenSystem::HotOf(*this);
+    if (h && !(h->flags & F_CHILD)) h->flags &= uint16_t(~F_PAUSED);
 }
 
 float TweenHandle::Duration() const {
-    auto* r = TweenSystem::RecordOf(*this);
-    return r ? r->duration : 0;
+    auto* h = TweenSystem::HotOf(*this);
+    return h ? h->duration : 0;
 }
 
 float TweenHandle::TimeScale() const {
-    auto* r = TweenSystem::RecordOf(*this);
-    return r ? r->timeScale : 1;
+    auto* h = TweenSystem::HotOf(*this);
+    return h ? h->timeScale : 1;
 }
 
 int TweenHandle::CompletedLoops() const {
@@ -423,59 +450,63 @@ std::string_view TweenHandle::Id() const {
 std::string TweenHandle::ToString() const {
     auto* r = TweenSystem::RecordOf(*this);
     if (!r) return {};
-    std::string out =
-        "tween " + std::to_string(slot_) + ":" + std::to_string(generation_) + " " + KindName(r->kind);
+    std::string out = "tween " + std::to_string(slot_) + ":" + std::to_string(generation_) + " " +
+                      KindName(TweenSystem::HotOf(*this)->kind);
     if (r->extras && !r->extras->id.empty()) out += " \"" + r->extras->id + "\"";
     return out;
 }
 
 void TweenHandle::SetEase(Ease ease) {
-    if (auto* r = TweenSystem::RecordOf(*this)) r->ease = uint8_t(ease);
+    if (auto* h = TweenSystem::HotOf(*this)) h->ease = uint8_t(ease);
 }
 
 void TweenHandle::SetDelay(float seconds) {
     auto* r = TweenSystem::RecordOf(*this);
-    if (!r || (r->flags & F_TOUCHED)) return;
+    auto* h = TweenSystem::HotOf(*this);
+    if (!r || (h->flags & F_TOUCHED)) return;
     r->delay = seconds > 0 ? seconds : 0;
-    r->position = -r->delay;
+    h->position = -r->delay;
 }
 
 void TweenHandle::SetLoops(int loops, LoopType type) {
     auto* r = TweenSystem::RecordOf(*this);
-    if (!r || (r->flags & F_COMPLETE)) return;
+    auto* h = TweenSystem::HotOf(*this);
+    if (!r || (h->flags & F_COMPLETE)) return;
     r->loops = loops < 0 ? -1 : std::max(loops, 1);
     r->loopType = uint8_t(type);
+    h->flags = type == LoopType::BackAndForth ? uint16_t(h->flags | F_YOYO) : uint16_t(h->flags & ~F_YOYO);
 }
 
 void TweenHandle::SetTimeScale(float scale) {
-    if (auto* r = TweenSystem::RecordOf(*this)) r->timeScale = scale > 0 ? scale : 0;
+    if (auto* h = TweenSystem::HotOf(*this)) h->timeScale = scale > 0 ? scale : 0;
 }
 
-template <class R>
-static void SetFlag(R* r, uint16_t flag, bool on) {
-    if (r) r->flags = on ? uint16_t(r->flags | flag) : uint16_t(r->flags & ~flag);
+template <class H>
+static void SetFlag(H* h, uint16_t flag, bool on) {
+    if (h) h->flags = on ? uint16_t(h->flags | flag) : uint16_t(h->flags & ~flag);
 }
 
 void TweenHandle::SetUnscaled(bool unscaled) {
-    SetFlag(TweenSystem::RecordOf(*this), F_UNSCALED, unscaled);
+    SetFlag(TweenSystem::HotOf(*this), F_UNSCALED, unscaled);
 }
 void TweenHandle::SetKeep(bool keep) {
-    SetFlag(TweenSystem::RecordOf(*this), F_KEEP, keep);
+    SetFlag(TweenSystem::HotOf(*this), F_KEEP, keep);
 }
 void TweenHandle::SetSnapping(bool snap) {
-    SetFlag(TweenSystem::RecordOf(*this), F_SNAP, snap);
+    SetFlag(TweenSystem::HotOf(*this), F_SNAP, snap);
 }
 
 void TweenHandle::SetId(std::string_view id) {
     TweenSystem* s = TweenSystem::FromSerial(system_);
-    if (auto* r = s ? s->Find(*this) : nullptr) s->ExtrasOf(*r).id = std::string(id);
+    if (s && s->Find(*this)) s->ExtrasOf(slot_).id = std::string(id);
 }
 
 void TweenHandle::SetLink(const Tracked& object) {
     auto* r = TweenSystem::RecordOf(*this);
-    if (!r || r->kind < K_FLOAT_REF) return; // a transform's tween is tied to its object already
+    auto* h = TweenSystem::HotOf(*this);
+    if (!r || h->kind < K_FLOAT_REF) return; // a transform's tween is tied to its object already
     r->link = Handle<Tracked>(const_cast<Tracked*>(&object));
-    r->flags |= F_LINKED;
+    h->flags |= F_LINKED;
 }
 
 void TweenHandle::SetCallback(int which, TweenCallback fn) {
@@ -483,23 +514,22 @@ void TweenHandle::SetCallback(int which, TweenCallback fn) {
     auto* r = s ? s->Find(*this) : nullptr;
     if (!r || which < 0 || which > 2) return;
     if (!fn && !r->extras) return;
-    s->ExtrasOf(*r).callbacks[which] = std::move(fn);
+    s->ExtrasOf(slot_).callbacks[which] = std::move(fn);
 }
 
 float Sequence::TimelineLength() const {
     TweenSystem* s = TweenSystem::FromSerial(system_);
     auto* r = s ? s->Find(*this) : nullptr;
-    return r && r->kind == K_SEQUENCE ? s->Layout(slot_) : 0;
+    return r && s->hot_[slot_].kind == K_SEQUENCE ? s->Layout(slot_) : 0;
 }
 
 // ---- [start] ------------------------------------------------------------------------------------
 
 Tween TweenSystem::NewTransformTween(uint8_t kind, Transform& t, float seconds) {
     uint32_t slot = NewRecord(kind, seconds);
-    Record& r = records_[slot];
-    r.target = &t;
-    r.link = Handle<Tracked>(&t.Object());
-    r.flags |= F_LINKED;
+    hot_[slot].target = &t;
+    records_[slot].link = Handle<Tracked>(&t.Object());
+    hot_[slot].flags |= F_LINKED;
     return HandleOf(slot);
 }
 
@@ -507,7 +537,7 @@ Tween TweenSystem::Move(Transform& t, const Vec3& to, float seconds, bool local,
     Tween h = NewTransformTween(local ? K_MOVE_LOCAL : K_MOVE, t, seconds);
     Record& r = records_[h.slot_];
     r.to[0] = to.x, r.to[1] = to.y, r.to[2] = to.z;
-    if (snapping) r.flags |= F_SNAP;
+    if (snapping) hot_[h.slot_].flags |= F_SNAP;
     return h;
 }
 
@@ -516,7 +546,7 @@ Tween TweenSystem::MoveAxis(Transform& t, int axis, float to, float seconds, boo
     Record& r = records_[h.slot_];
     r.axis = uint8_t(std::clamp(axis, 0, 2));
     r.to[0] = to;
-    if (snapping) r.flags |= F_SNAP;
+    if (snapping) hot_[h.slot_].flags |= F_SNAP;
     return h;
 }
 
@@ -527,7 +557,7 @@ Tween TweenSystem::Jump(Transform& t, const Vec3& to, float height, int jumps, f
     r.to[0] = to.x, r.to[1] = to.y, r.to[2] = to.z;
     r.to[3] = height;
     r.from[3] = float(std::max(jumps, 1));
-    if (snapping) r.flags |= F_SNAP;
+    if (snapping) hot_[h.slot_].flags |= F_SNAP;
     return h;
 }
 
@@ -549,7 +579,7 @@ Tween TweenSystem::Rotate(Transform& t, const Vec3& eulerDegrees, float seconds,
 Tween TweenSystem::Float(float& value, float to, float seconds) {
     uint32_t slot = NewRecord(K_FLOAT_REF, seconds);
     Record& r = records_[slot];
-    r.target = &value;
+    hot_[slot].target = &value;
     r.to[0] = to;
     return HandleOf(slot);
 }
@@ -561,7 +591,7 @@ Tween TweenSystem::Float(std::function<float()> get, std::function<void(float)> 
     auto* a = new FloatAccess();
     a->get = std::move(get);
     a->set = std::move(set);
-    r.target = a;
+    hot_[slot].target = a;
     r.to[0] = to;
     return HandleOf(slot);
 }
@@ -570,14 +600,14 @@ Tween TweenSystem::Value(float from, float to, float seconds, std::function<void
     Tween h = Float(nullptr, std::move(set), to, seconds);
     Record& r = records_[h.slot_];
     r.from[0] = from;
-    r.flags |= F_FROM_SET;
+    hot_[h.slot_].flags |= F_FROM_SET;
     return h;
 }
 
 Tween TweenSystem::Tint(Color& value, const Color& to, float seconds) {
     uint32_t slot = NewRecord(K_COLOR_REF, seconds);
     Record& r = records_[slot];
-    r.target = &value;
+    hot_[slot].target = &value;
     r.to[0] = to.r, r.to[1] = to.g, r.to[2] = to.b, r.to[3] = to.a;
     return HandleOf(slot);
 }
@@ -589,7 +619,7 @@ Tween TweenSystem::Tint(std::function<Color()> get, std::function<void(Color)> s
     auto* a = new ColorAccess();
     a->get = std::move(get);
     a->set = std::move(set);
-    r.target = a;
+    hot_[slot].target = a;
     r.to[0] = to.r, r.to[1] = to.g, r.to[2] = to.b, r.to[3] = to.a;
     return HandleOf(slot);
 }
@@ -597,19 +627,19 @@ Tween TweenSystem::Tint(std::function<Color()> get, std::function<void(Color)> s
 Tween TweenSystem::Fade(AlphaTarget& target, float to, float seconds) {
     uint32_t slot = NewRecord(K_ALPHA, seconds);
     Record& r = records_[slot];
-    r.target = &target;
+    hot_[slot].target = &target;
     r.to[0] = to;
     // A fading group is a component: tie the fade to it, so a destroyed group is never written.
     if (auto* tracked = dynamic_cast<Tracked*>(&target)) {
         r.link = Handle<Tracked>(tracked);
-        r.flags |= F_LINKED;
+        hot_[slot].flags |= F_LINKED;
     }
     return HandleOf(slot);
 }
 
 Sequence TweenSystem::NewSequence() {
     uint32_t slot = NewRecord(K_SEQUENCE, 0);
-    records_[slot].target = new SequenceData();
+    hot_[slot].target = new SequenceData();
     Sequence s;
     static_cast<TweenHandle&>(s) = HandleOf(slot);
     return s;
@@ -626,7 +656,7 @@ void TweenSystem::SceneUnloaded(const Scene&) {
     ++busy_;
     for (size_t k = 0; k < order_.size(); ++k) {
         uint32_t slot = order_[k];
-        if ((records_[slot].flags & F_LIVE) && TargetLost(records_[slot])) DoKill(slot);
+        if ((hot_[slot].flags & F_LIVE) && TargetLost(slot)) DoKill(slot);
     }
     --busy_;
     Compact();
@@ -638,25 +668,27 @@ void TweenSystem::Update(float scaledDelta, float unscaledDelta) {
     const size_t count = order_.size();
     for (size_t k = 0; k < count; ++k) {
         const uint32_t slot = order_[k];
-        Record& r = records_[slot];
-        if ((r.flags & (F_LIVE | F_PAUSED | F_COMPLETE)) != F_LIVE || r.parent != NONE) continue;
-        const float dt = ((r.flags & F_UNSCALED) ? unscaledDelta : scaledDelta) * r.timeScale;
+        Hot& h = hot_[slot];
+        if ((h.flags & (F_LIVE | F_PAUSED | F_COMPLETE | F_CHILD)) != F_LIVE) continue;
+        const float dt = ((h.flags & F_UNSCALED) ? unscaledDelta : scaledDelta) * h.timeScale;
         if (!(dt > 0)) continue; // at time scale 0 nothing moves, waits or calls back
         // The common case in one place: a started plain tween, no callbacks, staying inside its pass.
-        if ((r.flags & F_STARTED) && !r.extras && r.kind != K_SEQUENCE && !TargetLost(r)) {
-            const float position = r.position + dt;
-            if (position >= 0 && position < r.duration) {
-                r.position = position;
-                float raw = position / r.duration;
-                if (r.loopType == uint8_t(LoopType::BackAndForth) && (r.completed & 1)) raw = 1 - raw;
+        // It reads only the update's part of the record, unless the tween loops back and forth or has
+        // a target to check.
+        if ((h.flags & (F_STARTED | F_EXTRAS)) == F_STARTED && h.kind != K_SEQUENCE && !TargetLost(slot)) {
+            const float position = h.position + dt;
+            if (position >= 0 && position < h.duration) {
+                h.position = position;
+                float raw = position / h.duration;
+                if ((h.flags & F_YOYO) && (records_[slot].completed & 1)) raw = 1 - raw;
                 // The default ease inline: the call to the general curve costs more than the curve.
-                const Ease ease = Ease(r.ease);
-                const float e = (ease == Ease::OutQuad || ease == Ease::Default) ? raw * (2 - raw)
-                                                                                 : Evaluate(ease, raw);
-                if (r.kind == K_FLOAT_REF)
-                    *static_cast<float*>(r.target) = Mix(r.from[0], r.to[0], e);
+                const Ease ease = Ease(h.ease);
+                const float e =
+                    (ease == Ease::OutQuad || ease == Ease::Default) ? raw * (2 - raw) : Evaluate(ease, raw);
+                if (h.kind == K_FLOAT_REF)
+                    *static_cast<float*>(h.target) = Mix(h.from, h.to, e);
                 else
-                    Apply(r, raw, e);
+                    Apply(slot, raw, e);
                 continue;
             }
         }
@@ -667,53 +699,58 @@ void TweenSystem::Update(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenSystem::Advance(uint32_t slot, float dt) {
-    Record* r = &records_[slot];
-    const uint32_t generation = r->generation;
-    if (TargetLost(*r)) {
+    const uint32_t generation = records_[slot].generation;
+    if (TargetLost(slot)) {
         DoKill(slot); // the object is gone: stop without touching it and without callbacks
         return;
     }
-    r->flags |= F_TOUCHED;
-    r->position += dt;
-    if (r->position < 0) return; // still in its delay
-    if (!(r->flags & F_STARTED)) {
+    // Game code (a getter, a sequence's steps) may add records and so move both arrays: the pointers are
+    // taken again after each call that can reach it.
+    Hot* h = &hot_[slot];
+    h->flags |= F_TOUCHED;
+    h->position += dt;
+    if (h->position < 0) return; // still in its delay
+    if (!(h->flags & F_STARTED)) {
         Start(slot);
         if (!Alive(slot, generation)) return;
-        r = &records_[slot];
+        h = &hot_[slot];
     }
-    const float duration = r->duration;
+    Record* r = &records_[slot];
+    const float duration = h->duration;
     const int passes = r->loops < 0 ? -1 : std::max(r->loops, 1);
     int ended = 0;
     bool complete = false;
-    while (r->position >= duration) {
+    while (h->position >= duration) {
         if (passes > 0 && r->completed + 1 >= passes) {
             complete = true;
             break;
         }
-        if (r->kind == K_SEQUENCE) {
+        if (h->kind == K_SEQUENCE) {
             // Play this pass to its end (its callback steps run), then say that it ended.
             const uint16_t touch = r->touch;
             SequenceGoto(slot, r->completed, duration);
             if (!Alive(slot, generation) || records_[slot].touch != touch) return;
             r = &records_[slot];
+            h = &hot_[slot];
             r->completed++;
-            r->position -= duration;
+            h->position -= duration;
             if (!Fire(slot, CB_PASS)) return;
             r = &records_[slot];
+            h = &hot_[slot];
         } else {
             r->completed++;
-            r->position -= duration;
+            h->position -= duration;
             ++ended;
         }
         if (duration <= 0) {
-            r->position = 0; // a zero-length forever loop: one pass per step
+            h->position = 0; // a zero-length forever loop: one pass per step
             break;
         }
     }
     if (complete) {
-        r->flags |= F_COMPLETE;
+        h->flags |= F_COMPLETE;
         r->completed = passes;
-        r->position = duration;
+        h->position = duration;
     }
     const uint16_t touch = r->touch;
     ApplyState(slot);
@@ -723,17 +760,19 @@ void TweenSystem::Advance(uint32_t slot, float dt) {
         if (!Fire(slot, CB_PASS)) return;
     if (complete) {
         if (!Fire(slot, CB_COMPLETE)) return;
-        if (!(records_[slot].flags & F_KEEP)) DoKill(slot);
+        if (!(hot_[slot].flags & F_KEEP)) DoKill(slot);
     }
 }
 
 void TweenSystem::Start(uint32_t slot) {
     Record& r = records_[slot];
-    r.flags |= F_STARTED;
-    auto* t = static_cast<Transform*>(r.target);
+    Hot& h = hot_[slot];
+    h.flags |= F_STARTED;
+    const uint32_t generation = r.generation;
+    auto* t = static_cast<Transform*>(h.target);
     auto put3 = [&r](const Vec3& v) { r.from[0] = v.x, r.from[1] = v.y, r.from[2] = v.z; };
     auto putQ = [&r](const Quat& q) { r.from[0] = q.w, r.from[1] = q.x, r.from[2] = q.y, r.from[3] = q.z; };
-    switch (r.kind) {
+    switch (h.kind) {
     case K_MOVE:
     case K_JUMP:
         put3(t->Position());
@@ -758,10 +797,10 @@ void TweenSystem::Start(uint32_t slot) {
         putQ(t->LocalRotation());
         break;
     case K_FLOAT_REF:
-        r.from[0] = *static_cast<float*>(r.target);
+        r.from[0] = *static_cast<float*>(h.target);
         break;
     case K_COLOR_REF: {
-        const Color& c = *static_cast<Color*>(r.target);
+        const Color& c = *static_cast<Color*>(h.target);
         r.from[0] = c.r, r.from[1] = c.g, r.from[2] = c.b, r.from[3] = c.a;
         break;
     }
@@ -771,9 +810,8 @@ void TweenSystem::Start(uint32_t slot) {
     // The rest read through code of the game's (a getter, a fading group), which may start or kill
     // tweens and so move the records: read first, then store.
     case K_FLOAT_FN: {
-        auto* a = static_cast<FloatAccess*>(r.target);
-        if ((r.flags & F_FROM_SET) || !a->get) break;
-        const uint32_t generation = r.generation;
+        auto* a = static_cast<FloatAccess*>(h.target);
+        if ((h.flags & F_FROM_SET) || !a->get) break;
         ++busy_;
         float v = a->get();
         --busy_;
@@ -781,9 +819,8 @@ void TweenSystem::Start(uint32_t slot) {
         break;
     }
     case K_COLOR_FN: {
-        auto* a = static_cast<ColorAccess*>(r.target);
+        auto* a = static_cast<ColorAccess*>(h.target);
         if (!a->get) break;
-        const uint32_t generation = r.generation;
         ++busy_;
         Color c = a->get();
         --busy_;
@@ -794,43 +831,49 @@ void TweenSystem::Start(uint32_t slot) {
         break;
     }
     case K_ALPHA: {
-        const uint32_t generation = r.generation;
         ++busy_;
-        float v = static_cast<AlphaTarget*>(r.target)->Alpha();
+        float v = static_cast<AlphaTarget*>(h.target)->Alpha();
         --busy_;
         if (Alive(slot, generation)) records_[slot].from[0] = v;
         break;
     }
     }
+    if (Alive(slot, generation)) {
+        hot_[slot].from = records_[slot].from[0];
+        hot_[slot].to = records_[slot].to[0];
+    }
 }
 
 void TweenSystem::ApplyState(uint32_t slot) {
-    Record& r = records_[slot];
-    const bool complete = r.flags & F_COMPLETE;
+    const Record& r = records_[slot];
+    const Hot& h = hot_[slot];
+    const bool complete = h.flags & F_COMPLETE;
     const int pass = complete ? r.completed - 1 : r.completed;
-    const float position = complete ? r.duration : r.position;
-    if (r.kind == K_SEQUENCE) {
+    const float position = complete ? h.duration : h.position;
+    if (h.kind == K_SEQUENCE) {
         SequenceGoto(slot, pass, position);
         return;
     }
-    float raw = r.duration > 0 ? position / r.duration : 1;
+    float raw = h.duration > 0 ? position / h.duration : 1;
     if (r.loopType == uint8_t(LoopType::BackAndForth) && (pass & 1)) raw = 1 - raw;
-    Apply(r, raw, Evaluate(Ease(r.ease), raw));
+    Apply(slot, raw, Evaluate(Ease(h.ease), raw));
 }
 
 // Writes the value at raw progress `raw` (eased: `e`). Calls that reach game code (setters, fading
 // groups) come last, since they may move the records.
-void TweenSystem::Apply(Record& r, float raw, float e) {
+void TweenSystem::Apply(uint32_t slot, float raw, float e) {
+    const Record& r = records_[slot];
+    const Hot& h = hot_[slot];
     auto mix3 = [&r, e]() {
         return Vec3{Mix(r.from[0], r.to[0], e), Mix(r.from[1], r.to[1], e), Mix(r.from[2], r.to[2], e)};
     };
-    auto snap = [&r](Vec3 v) {
-        return (r.flags & F_SNAP) ? Vec3{std::round(v.x), std::round(v.y), std::round(v.z)} : v;
+    auto snap = [&h](Vec3 v) {
+        return (h.flags & F_SNAP) ? Vec3{std::round(v.x), std::round(v.y), std::round(v.z)} : v;
     };
-    auto* t = static_cast<Transform*>(r.target);
-    switch (r.kind) {
+    auto* t = static_cast<Transform*>(h.target);
+    switch (h.kind) {
     case K_FLOAT_REF:
-        *static_cast<float*>(r.target) = Mix(r.from[0], r.to[0], e);
+        *static_cast<float*>(h.target) = Mix(r.from[0], r.to[0], e);
         return;
     case K_MOVE:
         t->SetPosition(snap(mix3()));
@@ -840,10 +883,10 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
         return;
     case K_MOVE_AXIS:
     case K_MOVE_LOCAL_AXIS: {
-        const bool local = r.kind == K_MOVE_LOCAL_AXIS;
+        const bool local = h.kind == K_MOVE_LOCAL_AXIS;
         Vec3 p = local ? t->LocalPosition() : t->Position();
         float v = Mix(r.from[0], r.to[0], e);
-        p[r.axis] = (r.flags & F_SNAP) ? std::round(v) : v;
+        p[r.axis] = (h.flags & F_SNAP) ? std::round(v) : v;
         local ? t->SetLocalPosition(p) : t->SetPosition(p);
         return;
     }
@@ -857,7 +900,7 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
             p.y += 4 * f * (1 - f) * r.to[3];
         }
         p = snap(p);
-        r.kind == K_JUMP_LOCAL ? t->SetLocalPosition(p) : t->SetPosition(p);
+        h.kind == K_JUMP_LOCAL ? t->SetLocalPosition(p) : t->SetPosition(p);
         return;
     }
     case K_SCALE:
@@ -868,15 +911,15 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
         const Quat a{r.from[0], r.from[1], r.from[2], r.from[3]}, b{r.to[0], r.to[1], r.to[2], r.to[3]};
         // glm's slerp takes the shorter way; the end points are written as they are.
         const Quat q = e == 0 ? a : e == 1 ? b : glm::slerp(a, b, e);
-        r.kind == K_ROTATE_LOCAL ? t->SetLocalRotation(q) : t->SetRotation(q);
+        h.kind == K_ROTATE_LOCAL ? t->SetLocalRotation(q) : t->SetRotation(q);
         return;
     }
     case K_COLOR_REF:
-        *static_cast<Color*>(r.target) = Color{Mix(r.from[0], r.to[0], e), Mix(r.from[1], r.to[1], e),
+        *static_cast<Color*>(h.target) = Color{Mix(r.from[0], r.to[0], e), Mix(r.from[1], r.to[1], e),
                                                Mix(r.from[2], r.to[2], e), Mix(r.from[3], r.to[3], e)};
         return;
     case K_FLOAT_FN: {
-        auto* a = static_cast<FloatAccess*>(r.target);
+        auto* a = static_cast<FloatAccess*>(h.target);
         if (!a->set) return;
         float v = Mix(r.from[0], r.to[0], e);
         ++busy_;
@@ -885,7 +928,7 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
         return;
     }
     case K_COLOR_FN: {
-        auto* a = static_cast<ColorAccess*>(r.target);
+        auto* a = static_cast<ColorAccess*>(h.target);
         if (!a->set) return;
         Color c{Mix(r.from[0], r.to[0], e), Mix(r.from[1], r.to[1], e), Mix(r.from[2], r.to[2], e),
                 Mix(r.from[3], r.to[3], e)};
@@ -897,7 +940,7 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
     case K_ALPHA: {
         float v = Mix(r.from[0], r.to[0], e);
         ++busy_;
-        static_cast<AlphaTarget*>(r.target)->SetAlpha(v);
+        static_cast<AlphaTarget*>(h.target)->SetAlpha(v);
         --busy_;
         return;
     }
@@ -909,40 +952,40 @@ void TweenSystem::Apply(Record& r, float raw, float e) {
 // Places a tween held by a sequence at time `t` of its own (delay included), and runs the callbacks
 // that this crossing calls for.
 void TweenSystem::SetTime(uint32_t slot, float t) {
-    Record* c = &records_[slot];
-    const uint32_t generation = c->generation;
-    if (TargetLost(*c)) {
+    const uint32_t generation = records_[slot].generation;
+    if (TargetLost(slot)) {
         DoKill(slot);
         return;
     }
-    c->flags |= F_TOUCHED;
-    if (t < c->delay) {
-        if (!(c->flags & F_STARTED)) return;
-        t = c->delay; // back before its start: it stands on its start values
+    hot_[slot].flags |= F_TOUCHED;
+    if (t < records_[slot].delay) {
+        if (!(hot_[slot].flags & F_STARTED)) return;
+        t = records_[slot].delay; // back before its start: it stands on its start values
     }
-    if (!(c->flags & F_STARTED)) {
+    if (!(hot_[slot].flags & F_STARTED)) {
         Start(slot);
         if (!Alive(slot, generation)) return;
-        c = &records_[slot];
     }
+    Record* c = &records_[slot];
+    Hot* ch = &hot_[slot];
     const float local = t - c->delay;
     const int passes = c->loops < 0 ? 1 : std::max(c->loops, 1);
-    const float duration = c->duration;
-    const bool wasComplete = c->flags & F_COMPLETE;
+    const float duration = ch->duration;
+    const bool wasComplete = ch->flags & F_COMPLETE;
     const int doneBefore = c->completed;
     if (local >= duration * float(passes)) {
-        c->flags |= F_COMPLETE;
+        ch->flags |= F_COMPLETE;
         c->completed = passes;
-        c->position = duration;
+        ch->position = duration;
     } else {
-        c->flags &= uint16_t(~F_COMPLETE);
+        ch->flags &= uint16_t(~F_COMPLETE);
         int k = duration > 0 ? int(local / duration) : 0;
         k = std::clamp(k, 0, passes - 1);
         c->completed = k;
-        c->position = local - float(k) * duration;
+        ch->position = local - float(k) * duration;
     }
     const int doneAfter = c->completed;
-    const bool nowComplete = c->flags & F_COMPLETE;
+    const bool nowComplete = ch->flags & F_COMPLETE;
     const uint16_t touch = c->touch;
     ApplyState(slot);
     if (!Alive(slot, generation) || records_[slot].touch != touch) return;
@@ -956,7 +999,7 @@ void TweenSystem::SetTime(uint32_t slot, float t) {
 
 // The time a tween takes on a sequence's timeline: its delay and all its passes (forever counts once).
 float TweenSystem::Span(uint32_t slot) {
-    const float duration = records_[slot].kind == K_SEQUENCE ? Layout(slot) : records_[slot].duration;
+    const float duration = hot_[slot].kind == K_SEQUENCE ? Layout(slot) : hot_[slot].duration;
     const Record& r = records_[slot];
     const int passes = r.loops < 0 ? 1 : std::max(r.loops, 1);
     return r.delay + duration * float(passes);
@@ -965,8 +1008,8 @@ float TweenSystem::Span(uint32_t slot) {
 // Places the steps: an append goes to the end of everything so far, a join to where the step before it
 // started, an insert to its time; an interval lengthens the end. Then orders them by start time.
 float TweenSystem::Layout(uint32_t slot) {
-    auto* data = static_cast<SequenceData*>(records_[slot].target);
-    if (data->laidOut) return records_[slot].duration;
+    auto* data = static_cast<SequenceData*>(hot_[slot].target);
+    if (data->laidOut) return hot_[slot].duration;
     float length = 0, lastStart = 0;
     for (auto& step : data->steps) {
         const float at = std::max(step.at, 0.0f);
@@ -996,7 +1039,7 @@ float TweenSystem::Layout(uint32_t slot) {
     std::stable_sort(data->timeline.begin(), data->timeline.end(),
                      [data](uint32_t a, uint32_t b) { return data->steps[a].start < data->steps[b].start; });
     data->laidOut = true;
-    records_[slot].duration = length;
+    hot_[slot].duration = length;
     return length;
 }
 
@@ -1006,14 +1049,14 @@ void TweenSystem::SequenceGoto(uint32_t slot, int pass, float position) {
     Record& s = records_[slot];
     const uint32_t generation = s.generation;
     const uint16_t touch = s.touch;
-    auto* data = static_cast<SequenceData*>(s.target);
+    auto* data = static_cast<SequenceData*>(hot_[slot].target);
     const bool backward = s.loopType == uint8_t(LoopType::BackAndForth) && (pass & 1);
     if (pass != data->pass) {
         // A restart pass begins from the start values: put every tween back first, latest first.
         if (data->pass >= 0 && s.loopType == uint8_t(LoopType::Restart)) SequenceRewind(slot);
         data->pass = pass;
     }
-    const float p = backward ? records_[slot].duration - position : position;
+    const float p = backward ? hot_[slot].duration - position : position;
     const size_t n = data->timeline.size();
     for (size_t k = 0; k < n; ++k) {
         auto& step = data->steps[data->timeline[backward ? n - 1 - k : k]];
@@ -1047,22 +1090,22 @@ void TweenSystem::SequenceGoto(uint32_t slot, int pass, float position) {
 // Puts every tween of the sequence back on its start values, silently, latest first, so that tweens of
 // one property end on the value of the earliest.
 void TweenSystem::SequenceRewind(uint32_t slot) {
-    auto* data = static_cast<SequenceData*>(records_[slot].target);
+    auto* data = static_cast<SequenceData*>(hot_[slot].target);
     data->pass = -1;
     for (size_t k = data->timeline.size(); k-- > 0;) {
         auto& step = data->steps[data->timeline[k]];
         step.lastFiredPass = -1;
         if (step.child == NONE || !Alive(step.child, step.childGeneration)) continue;
         step.local = step.local >= 0 ? 0 : -1;
-        Record& c = records_[step.child];
-        if (!(c.flags & F_STARTED) || TargetLost(c)) continue;
+        Hot& c = hot_[step.child];
+        if (!(c.flags & F_STARTED) || TargetLost(step.child)) continue;
         c.flags &= uint16_t(~F_COMPLETE);
-        c.completed = 0;
+        records_[step.child].completed = 0;
         c.position = 0;
         if (c.kind == K_SEQUENCE) {
             SequenceRewind(step.child);
         } else {
-            Apply(c, 0, 0);
+            Apply(step.child, 0, 0);
             // Apply may have reached game code; the sequence's records stay where they are (the steps
             // live in `data`, which is released only after the update).
         }
@@ -1070,15 +1113,16 @@ void TweenSystem::SequenceRewind(uint32_t slot) {
 }
 
 bool TweenSystem::Append(const TweenHandle& seq, const TweenHandle& child, int placement, float at) {
-    Record* s = Find(seq);
-    if (!s || s->kind != K_SEQUENCE) return false;
+    if (!Find(seq)) return false;
+    Hot* s = &hot_[seq.slot_];
+    if (s->kind != K_SEQUENCE) return false;
     if (s->flags & F_TOUCHED) {
         Log::Warning("tween: a sequence takes no more steps once it has started");
         return false;
     }
     Record* c = Find(child);
     if (!c) return false; // the tween has ended: there is nothing to add
-    if (c->parent != NONE || (c->flags & F_TOUCHED)) {
+    if (c->parent != NONE || (hot_[child.slot_].flags & F_TOUCHED)) {
         Log::Warning("tween: only a tween that has not started and is in no sequence can be added to one");
         return false;
     }
@@ -1089,6 +1133,7 @@ bool TweenSystem::Append(const TweenHandle& seq, const TweenHandle& child, int p
         }
     }
     c->parent = seq.slot_;
+    hot_[child.slot_].flags |= F_CHILD;
     deadPending_ = true; // so that the next compaction drops it from the top-level order
     auto* data = static_cast<SequenceData*>(s->target);
     SequenceData::Step step;
@@ -1102,8 +1147,9 @@ bool TweenSystem::Append(const TweenHandle& seq, const TweenHandle& child, int p
 }
 
 bool TweenSystem::AppendStep(const TweenHandle& seq, int placement, float at, TweenCallback fn) {
-    Record* s = Find(seq);
-    if (!s || s->kind != K_SEQUENCE) return false;
+    if (!Find(seq)) return false;
+    Hot* s = &hot_[seq.slot_];
+    if (s->kind != K_SEQUENCE) return false;
     if (s->flags & F_TOUCHED) {
         Log::Warning("tween: a sequence takes no more steps once it has started");
         return false;
@@ -1122,69 +1168,68 @@ bool TweenSystem::AppendStep(const TweenHandle& seq, int placement, float at, Tw
 // ---- [control] ----------------------------------------------------------------------------------
 
 void TweenSystem::DoKill(uint32_t slot) {
-    Record& r = records_[slot];
-    if (!(r.flags & F_LIVE)) return;
-    r.flags = uint16_t((r.flags & ~F_LIVE) | F_DYING);
-    r.generation = nextGeneration_++; // every handle to it is stale from now on
+    Hot& h = hot_[slot];
+    if (!(h.flags & F_LIVE)) return;
+    h.flags = uint16_t((h.flags & ~F_LIVE) | F_DYING);
+    records_[slot].generation = nextGeneration_++; // every handle to it is stale from now on
     if (nextGeneration_ == 0) nextGeneration_ = 1;
     deadPending_ = true;
-    if (r.kind == K_SEQUENCE) {
-        auto* data = static_cast<SequenceData*>(r.target);
+    if (h.kind == K_SEQUENCE) {
+        auto* data = static_cast<SequenceData*>(h.target);
         for (auto& step : data->steps)
             if (step.child != NONE && Alive(step.child, step.childGeneration)) DoKill(step.child);
     }
 }
 
 void TweenSystem::DoComplete(uint32_t slot) {
-    Record* r = &records_[slot];
-    if (!(r->flags & F_LIVE) || (r->flags & F_COMPLETE)) return;
-    const uint32_t generation = r->generation;
-    if (TargetLost(*r)) {
+    if (!(hot_[slot].flags & F_LIVE) || (hot_[slot].flags & F_COMPLETE)) return;
+    const uint32_t generation = records_[slot].generation;
+    if (TargetLost(slot)) {
         DoKill(slot);
         return;
     }
-    ++r->touch; // a step of this tween in progress (we may be inside its callback) stops here
-    r->flags |= F_TOUCHED;
+    ++records_[slot].touch; // a step of this tween in progress (we may be inside its callback) stops here
+    hot_[slot].flags |= F_TOUCHED;
     ++busy_;
-    if (!(r->flags & F_STARTED)) {
+    if (!(hot_[slot].flags & F_STARTED)) {
         Start(slot);
         if (!Alive(slot, generation)) {
             --busy_;
             return;
         }
-        r = &records_[slot];
     }
+    Record& r = records_[slot];
+    Hot& h = hot_[slot];
     // A forever loop completes at the end of the pass it is in.
-    const int passes = r->loops < 0 ? r->completed + 1 : std::max(r->loops, 1);
-    r->flags |= F_COMPLETE;
-    r->completed = passes;
-    r->position = r->duration;
+    const int passes = r.loops < 0 ? r.completed + 1 : std::max(r.loops, 1);
+    h.flags |= F_COMPLETE;
+    r.completed = passes;
+    h.position = h.duration;
     ApplyState(slot);
     if (Alive(slot, generation) && Fire(slot, CB_PASS) && Fire(slot, CB_COMPLETE) &&
-        !(records_[slot].flags & F_KEEP))
+        !(hot_[slot].flags & F_KEEP))
         DoKill(slot);
     --busy_;
 }
 
 void TweenSystem::DoRestart(uint32_t slot) {
-    Record& r = records_[slot];
-    if (!(r.flags & F_LIVE)) return;
-    ++r.touch;
-    if (r.flags & F_STARTED) {
-        if (r.kind == K_SEQUENCE) {
+    if (!(hot_[slot].flags & F_LIVE)) return;
+    ++records_[slot].touch;
+    if (hot_[slot].flags & F_STARTED) {
+        if (hot_[slot].kind == K_SEQUENCE) {
             ++busy_;
             SequenceRewind(slot);
             --busy_;
-        } else if (!TargetLost(r)) {
+        } else if (!TargetLost(slot)) {
             ++busy_;
-            Apply(r, 0, 0);
+            Apply(slot, 0, 0);
             --busy_;
         }
     }
-    Record& again = records_[slot];
-    again.flags &= uint16_t(~(F_COMPLETE | F_PAUSED));
-    again.completed = 0;
-    again.position = -again.delay;
+    Hot& h = hot_[slot];
+    h.flags &= uint16_t(~(F_COMPLETE | F_PAUSED));
+    records_[slot].completed = 0;
+    h.position = -records_[slot].delay;
 }
 
 void TweenSystem::HandleComplete(const TweenHandle& h) {
@@ -1211,16 +1256,15 @@ void TweenSystem::HandleRestart(const TweenHandle& h) {
     Compact();
 }
 
-int TweenSystem::KillWhere(bool complete, const std::function<bool(const Record&)>& match) {
+int TweenSystem::KillWhere(bool complete, const std::function<bool(uint32_t)>& match) {
     int killed = 0;
     ++busy_;
     // By index over the list as it stands: completions may start tweens, which are not killed.
     const size_t count = order_.size();
     for (size_t k = 0; k < count; ++k) {
         const uint32_t slot = order_[k];
-        const Record& r = records_[slot];
-        if (!(r.flags & F_LIVE) || r.parent != NONE || !match(r)) continue;
-        const uint32_t generation = r.generation;
+        if ((hot_[slot].flags & (F_LIVE | F_CHILD)) != F_LIVE || !match(slot)) continue;
+        const uint32_t generation = records_[slot].generation;
         if (complete) DoComplete(slot);
         if (Alive(slot, generation)) DoKill(slot);
         ++killed;
@@ -1231,17 +1275,21 @@ int TweenSystem::KillWhere(bool complete, const std::function<bool(const Record&
 }
 
 int TweenSystem::KillAll(bool complete) {
-    return KillWhere(complete, [](const Record&) { return true; });
+    return KillWhere(complete, [](uint32_t) { return true; });
 }
 
 int TweenSystem::Kill(std::string_view id, bool complete) {
-    return KillWhere(complete, [id](const Record& r) { return r.extras && r.extras->id == id; });
+    return KillWhere(complete, [this, id](uint32_t slot) {
+        const Extras* extras = records_[slot].extras;
+        return extras && extras->id == id;
+    });
 }
 
 int TweenSystem::KillTweensOf(const Tracked& object, bool complete) {
     const Handle<Tracked> target(const_cast<Tracked*>(&object));
-    return KillWhere(complete,
-                     [&target](const Record& r) { return (r.flags & F_LINKED) && r.link == target; });
+    return KillWhere(complete, [this, &target](uint32_t slot) {
+        return (hot_[slot].flags & F_LINKED) && records_[slot].link == target;
+    });
 }
 
 // ---- tween::System ------------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 // of the frame. Game code reaches it through the calls of Tween.h; tests and benchmarks may also make one
 // on its own and drive it with Update().
 //
-// Storage: one array of fixed-size records (TweenRecord, 96 bytes) reused through a free list, and the
-// list of running top-level tweens in start order. A handle names a record by slot and generation;
+// Storage: fixed-size records reused through a free list, each in two parts found by the same slot: what
+// one frame's update reads of a running tween (32 bytes: position, duration, time scale, start and end
+// value, flags, target) in one array, the rest (72 bytes) in another. Besides, the list of running
+// top-level tweens in start order. A handle names a record by slot and generation;
 // killing a record bumps its generation at once (every handle to it goes stale) but the record and what
 // it owns (callbacks, a sequence's steps) are only released when no update or callback is running, so a
 // callback that kills its own tween never frees itself. Records made during an update go to the end of
@@ -56,9 +58,10 @@ class TweenSystem : public FrameSystem {
     // Running top-level tweens (a sequence and what it holds count once).
     int Count() const;
 
-    // Memory of one tween: the record, and what a tween with an id or callbacks, or with getter and
-    // setter functions, allocates besides.
+    // Memory of one tween: the record (both parts), and what a tween with an id or callbacks, or with
+    // getter and setter functions, allocates besides. UpdateBytes: the part a frame's update reads.
     static size_t RecordBytes();
+    static size_t UpdateBytes();
     static size_t CallbackBytes();
     static size_t AccessorBytes();
 
@@ -67,6 +70,7 @@ class TweenSystem : public FrameSystem {
     friend class Sequence;
     template <class>
     friend class TweenOptions;
+    struct Hot;
     struct Record;
     struct Extras;
     struct SequenceData;
@@ -75,21 +79,22 @@ class TweenSystem : public FrameSystem {
 
     static TweenSystem* FromSerial(uint32_t serial);
     static Record* RecordOf(const TweenHandle& h);
-    static const Record* TopOf(const TweenHandle& h);
+    static Hot* HotOf(const TweenHandle& h);
+    static const Hot* TopOf(const TweenHandle& h);
     Record* Find(const TweenHandle& h);
     const Record* Find(const TweenHandle& h) const;
     Tween HandleOf(uint32_t slot) const;
     uint32_t NewRecord(uint8_t kind, float seconds);
     Tween NewTransformTween(uint8_t kind, Transform& t, float seconds);
-    Extras& ExtrasOf(Record& r);
+    Extras& ExtrasOf(uint32_t slot);
     bool Alive(uint32_t slot, uint32_t generation) const;
-    bool TargetLost(const Record& r) const;
+    bool TargetLost(uint32_t slot) const;
 
     // The engine (TweenSystem.cpp).
     void Advance(uint32_t slot, float dt);
     void Start(uint32_t slot);
     void ApplyState(uint32_t slot);
-    void Apply(Record& r, float raw, float eased);
+    void Apply(uint32_t slot, float raw, float eased);
     void SetTime(uint32_t slot, float t);
     void SequenceGoto(uint32_t slot, int pass, float position);
     void SequenceRewind(uint32_t slot);
@@ -99,9 +104,9 @@ class TweenSystem : public FrameSystem {
     void DoComplete(uint32_t slot);
     void DoKill(uint32_t slot);
     void DoRestart(uint32_t slot);
-    void Release(Record& r);
+    void Release(uint32_t slot);
     void Compact();
-    int KillWhere(bool complete, const std::function<bool(const Record&)>& match);
+    int KillWhere(bool complete, const std::function<bool(uint32_t)>& match);
 
     // Operations of TweenHandle and Sequence.
     void HandleComplete(const TweenHandle& h);
@@ -112,6 +117,7 @@ class TweenSystem : public FrameSystem {
 
     Runtime* runtime_ = nullptr;
     uint32_t serial_ = 0;
+    std::vector<Hot> hot_; // by slot, like records_
     std::vector<Record> records_;
     std::vector<uint32_t> free_;
     std::vector<uint32_t> order_; // running top-level tweens, in start order
