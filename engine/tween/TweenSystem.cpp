@@ -667,21 +667,46 @@ void TweenSystem::Update(float scaledDelta, float unscaledDelta) {
     // Tweens started by callbacks during this pass land past `count` and wait for the next frame.
     const size_t count = order_.size();
     for (size_t k = 0; k < count; ++k) {
+        // The commonest case in a loop of its own: started tweens of a float, nothing to check or call,
+        // staying inside their pass. It reaches no game code, so the arrays stay where they are and
+        // their addresses in registers; it stops at the first tween it cannot take.
+        {
+            const uint32_t* order = order_.data();
+            Hot* hot = hot_.data();
+            for (; k < count; ++k) {
+                Hot& h = hot[order[k]];
+                const uint16_t flags = h.flags;
+                if ((flags & (F_LIVE | F_PAUSED | F_COMPLETE | F_CHILD)) != F_LIVE) continue;
+                if ((flags & (F_STARTED | F_EXTRAS | F_LINKED | F_YOYO)) != F_STARTED ||
+                    h.kind != K_FLOAT_REF)
+                    break;
+                const float dt = ((flags & F_UNSCALED) ? unscaledDelta : scaledDelta) * h.timeScale;
+                if (!(dt > 0)) continue; // at time scale 0 nothing moves, waits or calls back
+                const float position = h.position + dt;
+                if (!(position >= 0 && position < h.duration)) break;
+                h.position = position;
+                const float raw = position / h.duration;
+                const Ease ease = Ease(h.ease);
+                // The default ease inline: the call to the general curve costs more than the curve.
+                const float e =
+                    (ease == Ease::OutQuad || ease == Ease::Default) ? raw * (2 - raw) : Evaluate(ease, raw);
+                *static_cast<float*>(h.target) = Mix(h.from, h.to, e);
+            }
+            if (k == count) break;
+        }
         const uint32_t slot = order_[k];
         Hot& h = hot_[slot];
         if ((h.flags & (F_LIVE | F_PAUSED | F_COMPLETE | F_CHILD)) != F_LIVE) continue;
         const float dt = ((h.flags & F_UNSCALED) ? unscaledDelta : scaledDelta) * h.timeScale;
-        if (!(dt > 0)) continue; // at time scale 0 nothing moves, waits or calls back
-        // The common case in one place: a started plain tween, no callbacks, staying inside its pass.
-        // It reads only the update's part of the record, unless the tween loops back and forth or has
-        // a target to check.
+        if (!(dt > 0)) continue;
+        // The other plain tweens staying inside their pass: the rest of the record is read only for a
+        // target to check or a back-and-forth pass.
         if ((h.flags & (F_STARTED | F_EXTRAS)) == F_STARTED && h.kind != K_SEQUENCE && !TargetLost(slot)) {
             const float position = h.position + dt;
             if (position >= 0 && position < h.duration) {
                 h.position = position;
                 float raw = position / h.duration;
                 if ((h.flags & F_YOYO) && (records_[slot].completed & 1)) raw = 1 - raw;
-                // The default ease inline: the call to the general curve costs more than the curve.
                 const Ease ease = Ease(h.ease);
                 const float e =
                     (ease == Ease::OutQuad || ease == Ease::Default) ? raw * (2 - raw) : Evaluate(ease, raw);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -694,6 +695,78 @@ TEST_F(TweenTest, NewerTweenOfTheSamePropertyIsWrittenLast) {
     tween::Float(w, -10, 1).WithEase(Ease::Linear);
     Frames(1);
     EXPECT_FLOAT_EQ(w, 1.25f + (-10 - 1.25f) * 0.125f);
+}
+
+// Most running tweens are started float tweens with nothing to check or call, and the update takes a run
+// of them in a loop of its own. Tweens in every other state, each between two plain ones, must still be
+// advanced once per frame, in start order, by their own rules; and the plain ones around them too.
+TEST_F(TweenTest, TweensInEveryStateBetweenPlainOnesFollowTheirOwnRules) {
+    SceneObject& holder = rt.CreateObject("holder");
+    struct Case {
+        const char* name;
+        std::function<Tween(float& v, int& calls)> start;
+        std::function<void(Tween& h)> afterFirstFrame; // may be empty
+        float value;                                   // after five frames of 0.125 s
+        int calls;
+    };
+    const auto plain = [](float& v, float seconds) {
+        return tween::Float(v, 1, seconds).WithEase(Ease::Linear);
+    };
+    const std::vector<Case> cases = {
+        {"plain", [&](float& v, int&) { return plain(v, 1); }, nullptr, 0.625f, 0},
+        {"paused", [&](float& v, int&) { return plain(v, 1); }, [](Tween& h) { h.Pause(); }, 0.125f, 0},
+        {"paused and played", [&](float& v, int&) { return plain(v, 1); },
+         [](Tween& h) { h.Pause(), h.Play(); }, 0.625f, 0},
+        {"killed", [&](float& v, int&) { return plain(v, 1); }, [](Tween& h) { h.Kill(); }, 0.125f, 0},
+        {"completed", [&](float& v, int&) { return plain(v, 1); }, [](Tween& h) { h.Complete(); }, 1, 0},
+        {"restarted", [&](float& v, int&) { return plain(v, 1); }, [](Tween& h) { h.Restart(); }, 0.5f, 0},
+        {"with an update callback",
+         [&](float& v, int& calls) { return plain(v, 1).WhenUpdated([&calls] { ++calls; }); }, nullptr,
+         0.625f, 5},
+        {"ending on the fourth frame",
+         [&](float& v, int& calls) { return plain(v, 0.5f).WhenComplete([&calls] { ++calls; }); }, nullptr, 1,
+         1},
+        {"in the backward pass of a back-and-forth",
+         [&](float& v, int&) { return plain(v, 0.5f).WithLoops(4, LoopType::BackAndForth); }, nullptr, 0.75f,
+         0},
+        {"restart loop, second pass",
+         [&](float& v, int&) { return plain(v, 0.5f).WithLoops(4, LoopType::Restart); }, nullptr, 0.25f, 0},
+        {"delayed", [&](float& v, int&) { return plain(v, 1).WithDelay(0.25f); }, nullptr, 0.375f, 0},
+        {"twice as fast", [&](float& v, int&) { return plain(v, 2).WithTimeScale(2); }, nullptr, 0.625f, 0},
+        {"stopped by its time scale", [&](float& v, int&) { return plain(v, 1); },
+         [](Tween& h) { h.WithTimeScale(0); }, 0.125f, 0},
+        {"in-quad ease", [&](float& v, int&) { return plain(v, 1).WithEase(Ease::InQuad); }, nullptr,
+         0.390625f, 0},
+        {"default ease", [&](float& v, int&) { return tween::Float(v, 1, 1); }, nullptr, 0.859375f, 0},
+        {"tied to an object destroyed after the first frame",
+         [&](float& v, int&) { return plain(v, 1).LinkTo(holder); }, [&](Tween&) { rt.Destroy(holder); },
+         0.25f, 0},
+        {"in a sequence",
+         [&](float& v, int&) {
+             Tween inner = plain(v, 1);
+             return Tween(tween::NewSequence().AppendInterval(0.125f).Append(inner));
+         },
+         nullptr, 0.5f, 0},
+    };
+    // Before every case and after the last, a plain tween of a float of its own.
+    std::vector<float> plains(cases.size() + 1, 0.f), values(cases.size(), 0.f);
+    std::vector<int> calls(cases.size(), 0);
+    std::vector<Tween> handles;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        plain(plains[i], 1);
+        handles.push_back(cases[i].start(values[i], calls[i]));
+    }
+    plain(plains.back(), 1);
+    Frames(1);
+    for (size_t i = 0; i < cases.size(); ++i)
+        if (cases[i].afterFirstFrame) cases[i].afterFirstFrame(handles[i]);
+    Frames(4);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_FLOAT_EQ(values[i], cases[i].value);
+        EXPECT_EQ(calls[i], cases[i].calls);
+    }
+    for (float p : plains) EXPECT_FLOAT_EQ(p, 0.625f);
 }
 
 TEST_F(TweenTest, CallbackOrderWithinAStep) {
