@@ -1,7 +1,8 @@
 // How much of a core the browser build costs while a level stands still: serves the build, opens it
 // in Debian's chromium as a phone (390 x 844 at 3 device pixels per point), lets the level settle, and
 // measures the CPU time of every chromium process (browser, renderer, GPU and helpers) over some
-// seconds of play. Prints one line: "<level> <CPU seconds per second of play>".
+// seconds of play. Prints one line: "<level> <CPU seconds per second of play>", and on stderr the
+// same measure by kind of process.
 //
 //   node idle.bench.js [build folder] [level] [seconds]   (defaults: ../../build-web, 3, 10)
 //
@@ -33,7 +34,9 @@ async function serve() {
   return { server, url: 'http://127.0.0.1:' + port + '/' };
 }
 
-// CPU ticks (user and system) of the chromium that this process started, all its processes counted.
+// CPU ticks (user and system) of the chromium that this process started, all its processes counted,
+// by the kind of process: "browser", or the --type its command line names (renderer, gpu-process,
+// utility, zygote).
 function chromiumTicks() {
   const procs = new Map(); // pid -> { parent, name, ticks }
   for (const entry of fs.readdirSync('/proc')) {
@@ -47,17 +50,28 @@ function chromiumTicks() {
       // gone meanwhile
     }
   }
+  const kind = (pid) => {
+    try {
+      // Chromium rewrites its processes' titles: the arguments may be one string, spaces between.
+      const type = /--type=([^\s\0]+)/.exec(fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8'));
+      return type ? type[1] : 'browser';
+    } catch (e) {
+      return 'gone';
+    }
+  };
   const isBrowser = (pid) => procs.get(pid).parent === process.pid && /chrom/.test(procs.get(pid).name);
-  let total = 0;
+  const ticks = { total: 0 };
   for (const [pid, p] of procs) {
     for (let q = pid; procs.has(q); q = procs.get(q).parent) {
       if (isBrowser(q)) {
-        total += p.ticks;
+        const k = kind(pid);
+        ticks[k] = (ticks[k] || 0) + p.ticks;
+        ticks.total += p.ticks;
         break;
       }
     }
   }
-  return total;
+  return ticks;
 }
 
 async function main() {
@@ -100,7 +114,11 @@ async function main() {
     await page.waitForTimeout(seconds * 1000);
     const c1 = chromiumTicks();
     const wall = (Date.now() - t0) / 1000;
-    console.log(level + ' ' + ((c1 - c0) / TICKS / wall).toFixed(4));
+    // Where the time goes, for whoever reads the bench by hand; the last line stays the measure.
+    const rate = (k) => ((c1[k] || 0) - (c0[k] || 0)) / TICKS / wall;
+    const kinds = Object.keys(c1).filter((k) => k !== 'total').sort();
+    console.error(kinds.map((k) => k + ' ' + rate(k).toFixed(4)).join(', '));
+    console.log(level + ' ' + rate('total').toFixed(4));
   } finally {
     await browser.close();
     server.kill();
