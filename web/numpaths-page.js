@@ -8,6 +8,8 @@
 //                            coordinates: { safeArea: {left, top, right, bottom}, elements: [{path,
 //                            left, top, right, bottom}] }
 //   numpathsFrameTimes()     the last frames' durations in milliseconds, oldest first
+//   numpathsLoop()           { frames: frames run so far, still: the last frame changed nothing on the
+//                            screen, and the loop waits on a timer instead of the display's refresh }
 //   numpathsAudio()          the sound's state: { state: "none" until the first touch or click, then the
 //                            audio context's ("running", "suspended"...), sampleRate, blocks: how many
 //                            blocks of the mix it has pulled }
@@ -99,6 +101,17 @@ window.numpathsFrameTimes = function () {
   try {
     const n = Module._numpaths_frame_times(out, max);
     return Array.from(Module.HEAPF32.subarray(out >> 2, (out >> 2) + n));
+  } finally {
+    Module._free(out);
+  }
+};
+
+window.numpathsLoop = function () {
+  if (!gameReady) return null;
+  const out = Module._malloc(16);
+  try {
+    if (!Module._numpaths_loop(out)) return null;
+    return { frames: Module.HEAPF64[out >> 3], still: Module.HEAPF64[(out >> 3) + 1] === 1 };
   } finally {
     Module._free(out);
   }

@@ -154,6 +154,16 @@ EMSCRIPTEN_KEEPALIVE int numpaths_frame_times(float* out, int max) {
     return int(count);
 }
 
+// Frames run since the start, and whether the loop waits on its timer (the last frame changed
+// nothing on the page): 1, or on the display's refresh: 0. Writes both into out[0..1].
+EMSCRIPTEN_KEEPALIVE int numpaths_loop(double* out) {
+    np::WebLoop* loop = np::WebLoop::Current();
+    if (!loop || !out) return 0;
+    out[0] = double(loop->Frames());
+    out[1] = loop->Still() ? 1 : 0;
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE void numpaths_open_link(const char* fragment) {
     if (!g_runtime || !fragment || !*fragment) return;
     OpenFragment(*g_runtime, fragment);

@@ -13,6 +13,20 @@ EM_JS(void, np_canvas_open, (), {
     const canvas = document.getElementById("canvas");
     Module.npCanvas = canvas;
     Module.npContext = canvas.getContext("2d", { alpha: false });
+    // The page's size is read again only when the browser says it may have changed: each read makes
+    // the browser bring its layout up to date, and a frame that changes nothing should cost nothing.
+    Module.npFitDue = true;
+    const due = function() { Module.npFitDue = true; };
+    window.addEventListener("resize", due);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", due);
+    // A window moved to a screen of another pixel ratio may hear no resize.
+    const watchRatio = function() {
+        const query = window.matchMedia("(resolution: " + (window.devicePixelRatio || 1) + "dppx)");
+        const changed = function() { due(); watchRatio(); };
+        if (query.addEventListener) query.addEventListener("change", changed, { once: true });
+        else if (query.addListener) query.addListener(function once() { query.removeListener(once); changed(); });
+    };
+    if (window.matchMedia) watchRatio();
     Module.npRgba = function(r, g, b, a) {
         const c = (v) => Math.round(Math.min(Math.max(v, 0), 1) * 255);
         return "rgba(" + c(r) + "," + c(g) + "," + c(b) + "," + Math.min(Math.max(a, 0), 1) + ")";
@@ -46,7 +60,12 @@ EM_JS(void, np_canvas_open, (), {
 // The backing store follows the device's pixels up to two per CSS pixel: past that a phone's browser
 // spends most of each frame putting pixels on the screen that no eye tells apart at arm's length, and
 // text at twice the CSS size stays sharp.
+EM_JS(int, np_canvas_fit_due, (), {
+    return Module.npFitDue ? 1 : 0;
+});
+
 EM_JS(int, np_canvas_fit, (float* out), {
+    Module.npFitDue = false;
     const canvas = Module.npCanvas;
     const ratio = Math.min(window.devicePixelRatio || 1, 2);
     const cssW = Math.max(window.innerWidth, 1), cssH = Math.max(window.innerHeight, 1);
@@ -178,6 +197,10 @@ namespace np {
 
 WebCanvas::WebCanvas() {
     np_canvas_open();
+}
+
+bool WebCanvas::FitDue() const {
+    return np_canvas_fit_due() != 0;
 }
 
 bool WebCanvas::Fit() {

@@ -17,6 +17,9 @@ class WebCanvas final : public Canvas {
     // Sizes the canvas to the page's whole viewport and its backing store to the device pixel ratio;
     // answers whether the size changed since the last call.
     bool Fit();
+    // Whether the page may have changed its size or pixel ratio since the last Fit (the first Fit is
+    // always due).
+    bool FitDue() const;
     // The device pixel ratio the backing store was last sized with.
     float PixelRatio() const { return ratio_; }
 

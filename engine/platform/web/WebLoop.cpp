@@ -75,6 +75,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
 // page without another event. The sound's output is held until the page shows again.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
     auto* loop = static_cast<WebLoop*>(data);
+    loop->SetHidden(e->hidden != 0);
     if (e->hidden) loop->Interrupt();
     if (Audio* audio = Audio::Current()) audio->SetOutputPaused(e->hidden != 0);
     return EM_FALSE;
@@ -108,6 +109,9 @@ EM_JS(void, np_web_safe_area, (float* out), {
             "env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)";
         document.body.appendChild(probe);
         Module.npSafeAreaProbe = probe;
+        // New insets change the probe's padding, and with it its box: the next frame fits again.
+        if (window.ResizeObserver)
+            new ResizeObserver(function() { Module.npFitDue = true; }).observe(probe, { box: "border-box" });
     }
     const s = getComputedStyle(probe);
     HEAPF32[(out >> 2) + 0] = parseFloat(s.paddingLeft) || 0;
@@ -187,8 +191,24 @@ WebLoop::~WebLoop() {
     if (g_current == this) g_current = nullptr;
 }
 
+void WebLoop::SetHidden(bool hidden) {
+    hidden_ = hidden;
+    // A hidden page's timers still fire (slowly); its display refreshes do not, and the loop waits.
+    if (hidden_) Pace(false);
+}
+
+void WebLoop::Pace(bool still) {
+    if (still == still_) return;
+    still_ = still;
+    if (still_)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, STILL_FRAME_MS);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
 void WebLoop::Fit() {
     // A new backing size wipes the canvas: the painter sees the new size and draws everything.
+    if (!canvas_.FitDue()) return;
     canvas_.Fit();
     input_.SetScreenSize(canvas_.Size());
     float css[2] = {1, 1}, insets[4] = {0, 0, 0, 0};
@@ -219,7 +239,11 @@ void WebLoop::Frame() {
     float dt = last_ > 0 ? float((now - last_) / 1000.0) : 1.0f / 60.0f;
     last_ = now;
     runtime_.Step(std::clamp(dt, 0.0f, LONGEST_FRAME));
-    if (draw_) painter_.Paint(canvas_, draw_);
+    // A frame that changed nothing on the page leaves the browser nothing to composite; asking for
+    // the next one at the display's refresh would still make it run its whole frame pipeline each
+    // time, so until something changes the loop steps on a timer of the same rate.
+    const bool still = draw_ && painter_.Paint(canvas_, draw_).empty();
+    Pace(still && !hidden_);
     if (frames_ == 0) np_web_first_frame();
     frameTimes_[frames_++ % frameTimes_.size()] = float(emscripten_get_now() - now);
 }

@@ -9,7 +9,9 @@
 //
 // Frames are painted through a FramePainter: only what changed is drawn on the page's canvas, and a
 // frame that looks as the last one did makes no canvas call at all, so the browser has nothing to
-// composite.
+// composite. While frames change nothing the loop runs on a timer instead of the display's refresh
+// (the browser then skips its frame pipeline too), and goes back to the refresh at the first frame
+// that changes something.
 //
 // A text entry is typed into a field the page shows over the canvas, so that a phone raises its keyboard
 // for it.
@@ -63,8 +65,22 @@ class WebLoop {
     // The loop that is running (there is one page and one loop); null before Run.
     static WebLoop* Current();
 
+    // Frames run since the start, and whether the loop waits on its timer: the last frame changed
+    // nothing on the page.
+    size_t Frames() const { return frames_; }
+    bool Still() const { return still_; }
+
+    // The page was hidden or shown again.
+    void SetHidden(bool hidden);
+
+    // The timer's period while frames change nothing: the display's usual refresh, so that the
+    // game's steps come as often as before.
+    static constexpr int STILL_FRAME_MS = 16;
+
   private:
     void Fit();
+    // Runs the loop on the display's refresh (false) or on the timer (true).
+    void Pace(bool still);
 
     Runtime& runtime_;
     Input& input_;
@@ -72,6 +88,8 @@ class WebLoop {
     FramePainter painter_;
     std::function<void(np::Canvas&)> draw_;
     double last_ = 0;
+    bool still_ = false;  // on the timer
+    bool hidden_ = false; // the page is hidden
     std::array<float, FRAME_TIMES> frameTimes_{};
     size_t frames_ = 0;
 };
