@@ -11,8 +11,10 @@
 //
 // The durations are long enough that no tween ends while the benchmark runs.
 //
-// Measured at 10,000 (Release, medians of 15 repetitions, 15-core development machine): OursFloat
-// 67.8 us, OursSetter 103.5 us, OursInRuntime 67.4 us, Tweeny 150.0 us: ratio 0.45 (0.69 through setters).
+// Measured (Release, CPU-time medians of 5 repetitions, three runs on a shared 15-core machine):
+// ours / the plain loop 1.7-2.4 at 10,000, 1.7-2.3 at 100,000, 1.5-2.7 at 1,000,000; ours / tweeny
+// 0.17-0.27. At 10,000: OursFloat 42-53 us, OursSetter 110-215 us, OursInRuntime 42-44 us, Tweeny
+// 166-220 us, PlainLoop 21-31 us.
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"

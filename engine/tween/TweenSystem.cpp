@@ -136,7 +136,7 @@ struct TweenSystem::Hot {
     float position; // in the current pass; minus the delay left before the start
     float duration;
     float timeScale;
-    float from; // Record::from[0] and to[0], copied when the tween starts: what a float tween writes
+    float from; // Record::from[0] and to[0], copied when the tween starts: what a tween of one value writes
     float to;
     uint16_t flags;
     uint8_t kind;
@@ -898,7 +898,7 @@ void TweenSystem::Apply(uint32_t slot, float raw, float e) {
     auto* t = static_cast<Transform*>(h.target);
     switch (h.kind) {
     case K_FLOAT_REF:
-        *static_cast<float*>(h.target) = Mix(r.from[0], r.to[0], e);
+        *static_cast<float*>(h.target) = Mix(h.from, h.to, e);
         return;
     case K_MOVE:
         t->SetPosition(snap(mix3()));
@@ -910,7 +910,7 @@ void TweenSystem::Apply(uint32_t slot, float raw, float e) {
     case K_MOVE_LOCAL_AXIS: {
         const bool local = h.kind == K_MOVE_LOCAL_AXIS;
         Vec3 p = local ? t->LocalPosition() : t->Position();
-        float v = Mix(r.from[0], r.to[0], e);
+        float v = Mix(h.from, h.to, e);
         p[r.axis] = (h.flags & F_SNAP) ? std::round(v) : v;
         local ? t->SetLocalPosition(p) : t->SetPosition(p);
         return;
@@ -946,7 +946,7 @@ void TweenSystem::Apply(uint32_t slot, float raw, float e) {
     case K_FLOAT_FN: {
         auto* a = static_cast<FloatAccess*>(h.target);
         if (!a->set) return;
-        float v = Mix(r.from[0], r.to[0], e);
+        float v = Mix(h.from, h.to, e);
         ++busy_;
         a->set(v);
         --busy_;
@@ -963,7 +963,7 @@ void TweenSystem::Apply(uint32_t slot, float raw, float e) {
         return;
     }
     case K_ALPHA: {
-        float v = Mix(r.from[0], r.to[0], e);
+        float v = Mix(h.from, h.to, e);
         ++busy_;
         static_cast<AlphaTarget*>(h.target)->SetAlpha(v);
         --busy_;
