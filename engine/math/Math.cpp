@@ -100,10 +100,6 @@ bool Approximately(float a, float b, float epsilon) {
     return std::fabs(a - b) <= std::max(epsilon, epsilon * std::max(std::fabs(a), std::fabs(b)));
 }
 
-bool IsFinite(const Vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 float WrapAngle(float degrees) {
     float a = Wrap360(degrees);
     return a > 180.0f ? a - 360.0f : a;

@@ -104,7 +104,9 @@ Vec2 Normalized(const Vec2& v);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxStep);
 float MoveTowards(float current, float target, float maxStep);
 bool Approximately(float a, float b, float epsilon = 1e-5f);
-bool IsFinite(const Vec3& v);
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 // Wraps an angle in degrees to (-180, 180].
 float WrapAngle(float degrees);
 

@@ -163,16 +163,26 @@ bool BoxRounded(const WorldShape& box, const WorldShape& r, Penetration* out) {
 
 bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
     constexpr float EPS = 1e-6f;
+    Vec3 tw = B.center - A.center;
+    const Vec3& ea = A.halfExtents;
+    const Vec3& eb = B.halfExtents;
+    // The spheres around both boxes settle most pairs before any axis: apart when those are apart and,
+    // when only a yes or no is wanted, overlapping when the spheres inside them overlap. Each bound
+    // keeps a little room for rounding, leaving the near cases to the axes.
+    const float gap2 = glm::dot(tw, tw);
+    const float outer = glm::length(ea) + glm::length(eb);
+    if (gap2 > outer * outer * 1.0001f) return false;
+    if (!out) {
+        const float inner = std::min({ea.x, ea.y, ea.z}) + std::min({eb.x, eb.y, eb.z});
+        if (gap2 < inner * inner * 0.9999f) return true;
+    }
     float R[3][3], AbsR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             R[i][j] = glm::dot(A.axes[i], B.axes[j]);
             AbsR[i][j] = std::abs(R[i][j]) + EPS;
         }
-    Vec3 tw = B.center - A.center;
     Vec3 t{glm::dot(tw, A.axes[0]), glm::dot(tw, A.axes[1]), glm::dot(tw, A.axes[2])};
-    const Vec3& ea = A.halfExtents;
-    const Vec3& eb = B.halfExtents;
 
     float bestOverlap = INF;
     Vec3 bestAxis = axis::Up;

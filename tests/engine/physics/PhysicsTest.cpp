@@ -225,6 +225,41 @@ TEST_F(Physics, SortAndSweepFindsWhatEveryPairFinds) {
     EXPECT_GT(expected, 10u);
 }
 
+// Trigger pairs only ask whether two boxes overlap, which takes quicker ways than the full test that
+// also finds the depth: both answer alike on boxes apart, barely apart, touching, crossing and deep
+// inside each other, turned every way.
+TEST_F(Physics, BoxPairsOverlapAlikeWhetherOrNotTheDepthIsAsked) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0, 1);
+    auto box = [&](Vec3 at, Vec3 half) {
+        const Quat q = glm::normalize(Quat(u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f));
+        return geom::MakeBox(at, q, half);
+    };
+    int overlapping = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 half(0.1f + u(rng), 0.1f + u(rng), 0.1f + u(rng));
+        const geom::WorldShape a = box(Vec3(0), half);
+        // Centres from deep inside to well beyond the outer spheres, most of them in between.
+        const float reach = (glm::length(half) + 1.8f) * 1.2f;
+        const Vec3 at = Normalized(Vec3(u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f)) * reach * u(rng);
+        const geom::WorldShape b = box(at, Vec3(0.1f + u(rng), 0.1f + u(rng), 0.1f + u(rng)));
+        geom::Penetration pen;
+        const bool full = geom::Penetrate(a, b, &pen);
+        ASSERT_EQ(geom::Overlap(a, b), full) << "pair " << i;
+        ASSERT_EQ(geom::Overlap(b, a), full) << "pair " << i;
+        (full ? overlapping : apart)++;
+    }
+    EXPECT_GT(overlapping, 800);
+    EXPECT_GT(apart, 800);
+    // Axis-aligned unit boxes face to face: touching exactly counts, a hair apart does not.
+    const geom::WorldShape unit = geom::MakeBox(Vec3(0), Quat(1, 0, 0, 0), Vec3(0.5f));
+    for (const auto& [x, touching] : {std::pair{1.0f, true}, {1.001f, false}, {0.999f, true}, {0.0f, true}}) {
+        const geom::WorldShape other = geom::MakeBox({x, 0, 0}, Quat(1, 0, 0, 0), Vec3(0.5f));
+        EXPECT_EQ(geom::Overlap(unit, other), touching) << x;
+        EXPECT_EQ(geom::Penetrate(unit, other, nullptr), touching) << x;
+    }
+}
+
 // ---- Ray casts ----------------------------------------------------------------------------------
 
 struct RayCase {
