@@ -145,13 +145,16 @@ class PhysicsWorld : public FrameSystem {
         int32_t trigger;
         bool operator==(const Values& o) const;
     };
-    // What the pair test reads of a proxy, kept together (one cache line) apart from the rest.
-    struct Hot {
+    // What the pair test and a contact's making read of a proxy, kept together in one cache line apart
+    // from the rest: the pairs reach their proxies in no useful order.
+    struct alignas(64) Hot {
         geom::Aabb box;
         RigidBody* body;
         uint64_t joinOrder;
+        Collider* collider;
+        Handle<Collider> handle; // the collider's: events take it without touching the collider
         uint32_t layerBit;
-        int32_t layer;
+        int8_t layer;
         bool trigger;
         bool usable;
     };
@@ -162,7 +165,7 @@ class PhysicsWorld : public FrameSystem {
         bool inMoving;                 // which tree the leaf is in
         uint64_t readAt;               // the transform clock when last read
         Values values;                 // the collider's values when last read
-        std::vector<uint32_t> contacts; // its entries in contacts_ (until the next step merges them anew)
+        std::vector<uint64_t> contacts; // the join orders of its partners in contacts_, in no order
         int32_t pairs;                 // its first candidate pair (pairs_), or NONE
         uint32_t pairCount;
     };
@@ -178,6 +181,7 @@ class PhysicsWorld : public FrameSystem {
     struct Contact {
         Collider* a; // joined earlier
         Collider* b;
+        Handle<Collider> ha, hb;
         uint64_t ka, kb;
         bool trigger;
         bool delivered;        // its entry has been delivered
@@ -218,7 +222,9 @@ class PhysicsWorld : public FrameSystem {
     void PushOut(const std::vector<Contact>& found);
     void MoveBody(RigidBody& body, const Vec3& delta);
     void GatherEvents(std::vector<Contact>& found);
+    void DropFromList(const Collider& c, uint64_t partner);
     void Deliver();
+    void Warm(size_t at);
     void DeliverEvent(const Event& e);
     bool PairWanted(const Hot& p, const Hot& q) const;
     void Prune(uint32_t i);
@@ -249,6 +255,7 @@ class PhysicsWorld : public FrameSystem {
         uint32_t index;
     };
     std::vector<Order> order_;      // scratch of a step
+    std::vector<int32_t> candidates_; // scratch of a step: the pairs whose bounds meet
     std::vector<Contact> sorted_;   // scratch of a step
     std::vector<Contact> merged_; // scratch of a step
 

@@ -51,6 +51,17 @@ const geom::Aabb EMPTY_BOX{Vec3(INF), Vec3(-INF)};
 // Colliders moved by a body sit in their tree with bounds grown by this much, so a small move needs no
 // change to the tree.
 constexpr float MOVING_MARGIN = 0.8f;
+// How many items ahead a loop over scattered memory asks for what it will read.
+constexpr int32_t AHEAD = 8;
+
+// A hint that `p` will be read soon; never faults, whatever the address.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 
 int LayerOf(const SceneObject& o) {
@@ -154,7 +165,7 @@ void PhysicsWorld::Join(Collider& c) {
     c.body_ = FindBody(c);
     if (c.body_) c.body_->colliders_.push_back(&c);
     proxies_.push_back({&c, &c.GetTransform(), BoundsTree::NONE, false, 0, {}, {}, BoundsTree::NONE, 0});
-    hot_.push_back({EMPTY_BOX, c.body_, c.joinOrder_, 1u, 0, false, false});
+    hot_.push_back({EMPTY_BOX, c.body_, c.joinOrder_, &c, Handle<Collider>(&c), 1u, 0, false, false});
     shapes_.emplace_back();
     ReadProxy(c.proxy_);
 }
@@ -162,18 +173,21 @@ void PhysicsWorld::Join(Collider& c) {
 void PhysicsWorld::Leave(Collider& c) {
     if (c.world_ != this) return;
     const uint32_t i = c.proxy_;
-    // Its contacts end now, while both sides still exist; the list is in key order, as exits go. Each
-    // list holds just the contacts that are not gone, so the partner's loses this one too.
-    for (uint32_t k : proxies_[i].contacts) {
-        Contact& ct = contacts_[k];
-        ct.gone = true;
+    // Its contacts end now, while both sides still exist, in key order as exits go: for one collider
+    // that is its partners' join order (those joined earlier come first in their keys, the later ones
+    // after). Each list holds just the contacts that are not gone, so the partner's loses this one too.
+    std::vector<uint64_t>& mine = proxies_[i].contacts;
+    std::sort(mine.begin(), mine.end());
+    for (uint64_t other : mine) {
+        Contact* ct = FindContact(std::min(other, c.joinOrder_), std::max(other, c.joinOrder_));
+        if (!ct) continue;
+        ct->gone = true;
         ++goneContacts_;
-        auto& partner = proxies_[(ct.a == &c ? ct.b : ct.a)->proxy_].contacts;
-        partner.erase(std::find(partner.begin(), partner.end(), k));
-        if (ct.trigger && ct.delivered)
-            queue_.push_back({EventKind::Exit, true, true, ct.a, ct.b, ct.ka, ct.kb, {}});
+        DropFromList(ct->a == &c ? *ct->b : *ct->a, c.joinOrder_);
+        if (ct->trigger && ct->delivered)
+            queue_.push_back({EventKind::Exit, true, true, ct->ha, ct->hb, ct->ka, ct->kb, {}});
     }
-    proxies_[i].contacts.clear();
+    mine.clear();
     Unplace(i);
     if (RigidBody* body = hot_[i].body) {
         auto& list = body->colliders_;
@@ -290,7 +304,7 @@ void PhysicsWorld::ReadProxy(uint32_t i) {
     p.values = ValuesOf(c);
     p.readAt = Transform::Clock();
     h.trigger = c.isTrigger;
-    h.layer = LayerOf(c.Object());
+    h.layer = int8_t(LayerOf(c.Object()));
     h.layerBit = 1u << h.layer;
     h.usable = c.ComputeWorldShape(shapes_[i]);
     if (h.usable) {
@@ -459,19 +473,41 @@ bool PhysicsWorld::PairWanted(const Hot& p, const Hot& q) const {
 
 void PhysicsWorld::FindContacts(std::vector<Contact>& out) {
     out.clear();
-    for (int32_t k = 0; k < int32_t(pairs_.size()); ++k) {
+    // Two passes, each fetching what it reads a few pairs ahead (the pairs reach their proxies in no
+    // useful order): the bounds of every candidate, then the shapes of those whose bounds meet.
+    candidates_.clear();
+    const int32_t count = int32_t(pairs_.size());
+    for (int32_t k = 0; k < count; ++k) {
+        if (k + AHEAD < count) {
+            const Pair& ahead = pairs_[size_t(k + AHEAD)];
+            if (ahead.live) {
+                Prefetch(&hot_[ahead.proxy[0]]);
+                Prefetch(&hot_[ahead.proxy[1]]);
+            }
+        }
         const Pair& pr = pairs_[size_t(k)];
         if (!pr.live) continue;
-        const uint32_t ia = pr.proxy[0], ib = pr.proxy[1];
-        const Hot& p = hot_[ia];
-        const Hot& q = hot_[ib];
+        const Hot& p = hot_[pr.proxy[0]];
+        const Hot& q = hot_[pr.proxy[1]];
         if (!p.body && !q.body) { // no body moves either any more: they would never pair as they are
             DropPair(k);
             continue;
         }
-        if (!geom::BoundsOverlap(p.box, q.box) || !PairWanted(p, q)) continue;
+        if (geom::BoundsOverlap(p.box, q.box) && PairWanted(p, q)) candidates_.push_back(k);
+    }
+    for (size_t k = 0; k < candidates_.size(); ++k) {
+        if (k + AHEAD < candidates_.size()) {
+            const Pair& ahead = pairs_[size_t(candidates_[k + AHEAD])];
+            Prefetch(&shapes_[ahead.proxy[0]]);
+            Prefetch(&shapes_[ahead.proxy[1]]);
+        }
+        const Pair& pr = pairs_[size_t(candidates_[k])];
+        const uint32_t ia = pr.proxy[0], ib = pr.proxy[1];
+        const Hot& p = hot_[ia];
+        const Hot& q = hot_[ib];
         const bool trigger = p.trigger || q.trigger;
-        Contact c{proxies_[ia].collider, proxies_[ib].collider, p.joinOrder, q.joinOrder, trigger, false, false, {}};
+        Contact c{p.collider, q.collider, p.handle, q.handle, p.joinOrder, q.joinOrder, trigger, false, false,
+                  {}};
         if (!geom::Penetrate(shapes_[ia], shapes_[ib], trigger ? nullptr : &c.pen)) continue;
         out.push_back(c);
     }
@@ -518,14 +554,17 @@ void PhysicsWorld::PushOut(const std::vector<Contact>& found) {
     }
 }
 
+void PhysicsWorld::DropFromList(const Collider& c, uint64_t partner) {
+    std::vector<uint64_t>& list = proxies_[c.proxy_].contacts;
+    auto it = std::find(list.begin(), list.end(), partner);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
 void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
-    // Gone contacts had their exits when their collider left (and are in no list); the lists are made
-    // anew below.
-    for (const Contact& c : contacts_) {
-        if (c.gone) continue;
-        proxies_[c.a->proxy_].contacts.clear();
-        proxies_[c.b->proxy_].contacts.clear();
-    }
+    // Gone contacts had their exits when their collider left (and are in no list). The colliders' lists
+    // change with the contacts that begin and end; the many that stay leave them as they are.
     std::vector<Event>& q = queue_; // exits go straight in; entries and stays follow them
     merged_.clear();
     std::vector<Event>& entries = entries_;
@@ -533,13 +572,17 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
     entries.clear();
     stays.clear();
     auto exitOf = [&](const Contact& old) {
+        DropFromList(*old.a, old.kb);
+        DropFromList(*old.b, old.ka);
         if (old.trigger && old.delivered) {
-            q.push_back({EventKind::Exit, true, false, old.a, old.b, old.ka, old.kb, {}});
+            q.push_back({EventKind::Exit, true, false, old.ha, old.hb, old.ka, old.kb, {}});
         }
     };
     auto enter = [&](Contact c) {
+        proxies_[c.a->proxy_].contacts.push_back(c.kb);
+        proxies_[c.b->proxy_].contacts.push_back(c.ka);
         c.delivered = false;
-        entries.push_back({EventKind::Entry, c.trigger, false, c.a, c.b, c.ka, c.kb, c.pen, uint32_t(merged_.size())});
+        entries.push_back({EventKind::Entry, c.trigger, false, c.ha, c.hb, c.ka, c.kb, c.pen, uint32_t(merged_.size())});
         merged_.push_back(c);
     };
     size_t i = 0, j = 0;
@@ -564,16 +607,12 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
             }
             now.delivered = old.delivered;
             if (now.trigger && now.delivered)
-                stays.push_back({EventKind::Stay, true, false, now.a, now.b, now.ka, now.kb, {}, uint32_t(merged_.size())});
+                stays.push_back({EventKind::Stay, true, false, now.ha, now.hb, now.ka, now.kb, {}, uint32_t(merged_.size())});
             merged_.push_back(now);
         }
     }
     contacts_.swap(merged_);
     goneContacts_ = 0;
-    for (uint32_t k = 0; k < contacts_.size(); ++k) {
-        proxies_[contacts_[k].a->proxy_].contacts.push_back(k);
-        proxies_[contacts_[k].b->proxy_].contacts.push_back(k);
-    }
     q.insert(q.end(), entries.begin(), entries.end());
     q.insert(q.end(), stays.begin(), stays.end());
 }
@@ -600,10 +639,35 @@ bool PhysicsWorld::Touching(const Collider& a, const Collider& b) const {
     return const_cast<PhysicsWorld*>(this)->FindContact(ka, kb) != nullptr;
 }
 
+// A hook's delivery reads both sides' colliders, their objects, the objects' component lists and the
+// components, scattered over memory and each found through the one before: the events a little
+// ahead ask for them a step at a time, so that they are at hand when their turn comes.
+void PhysicsWorld::Warm(size_t at) {
+    constexpr size_t STEP = 2;
+    auto sides = [this](size_t k, auto&& warm) {
+        if (k >= queue_.size()) return;
+        if (Collider* c = queue_[k].a.Get()) warm(*c);
+        if (Collider* c = queue_[k].b.Get()) warm(*c);
+    };
+    sides(at + 4 * STEP, [](const Collider& c) {
+        Prefetch(&c);
+        Prefetch(reinterpret_cast<const char*>(&c) + sizeof(Collider) - 1);
+    });
+    sides(at + 3 * STEP, [](const Collider& c) {
+        Prefetch(&c.Object());
+        Prefetch(&c.Object().Components());
+    });
+    sides(at + 2 * STEP, [](const Collider& c) { Prefetch(c.Object().Components().data()); });
+    sides(at + STEP, [](const Collider& c) {
+        for (const auto& comp : c.Object().Components()) Prefetch(comp.get());
+    });
+}
+
 void PhysicsWorld::Deliver() {
     if (delivering_) return; // the running delivery picks the new events up
     delivering_ = true;
     while (queueCursor_ < queue_.size()) {
+        Warm(queueCursor_);
         Event e = queue_[queueCursor_++]; // a copy: hooks may append to the queue
         DeliverEvent(e);
     }

@@ -697,6 +697,38 @@ TEST_F(Gate, DisablingInsideTheEntryHookSendsTheExitAfterTheGatheredHooks) {
     EXPECT_TRUE(j.empty());
 }
 
+// A collider that leaves ends its contacts in join order whatever order they began in, and each
+// partner keeps the contacts it has with the others.
+TEST_F(Gate, LeavingEndsTheContactsInJoinOrderAndLeavesThePartnersOthers) {
+    SceneObject& late = At("late", {0, 0, 0}); // joins after the token: its pair's key puts the token first
+    Shape<BoxCollider>(late, true).size = {2, 2, 2};
+    Log(late);
+    SceneObject& other = At("other", {0.5f, 0, 0}); // a second token in the gate, staying there
+    Shape<SphereCollider>(other).radius = 0.5f;
+    Kinematic(other);
+    Log(other);
+    MoveToken(0);
+    Drain(j);
+    // The gate's contact with the token ends and begins again: it is now the token's latest.
+    gate->GetTransform().SetPosition({0, 5, 0});
+    rt.Step(STEP);
+    gate->GetTransform().SetPosition({0, 0, 0});
+    rt.Step(STEP);
+    Drain(j);
+    token->GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(Drain(j),
+              (Journal{"gate:exit:token", "token:exit:gate", "token:exit:late", "late:exit:token"}));
+    rt.Step(STEP);
+    EXPECT_EQ(Drain(j),
+              (Journal{"gate:stay:other", "other:stay:gate", "late:stay:other", "other:stay:late"}));
+    other.GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(Drain(j),
+              (Journal{"gate:exit:other", "other:exit:gate", "late:exit:other", "other:exit:late"}));
+    rt.Step(STEP);
+    EXPECT_TRUE(j.empty());
+    EXPECT_EQ(World().ContactCount(), 0u);
+}
+
 TEST_F(Gate, DestroyRequestedInAHookIsSafe) {
     gate->GetComponent<ContactLog>()->onEntered = [this](ContactLog&, Collider& other) {
         rt.Destroy(other.Object());
