@@ -57,6 +57,17 @@ bool BoundsTree::RayBox(const geom::Aabb& b, const Vec3& o, const Vec3& inv, flo
     return true;
 }
 
+void BoundsTree::RefreshKids(int32_t node) {
+    const Node& n = nodes_[size_t(node)];
+    Kids& k = kids_[size_t(node)];
+    const int32_t children[2] = {n.left, n.right};
+    for (int side = 0; side < 2; ++side) {
+        const Node& c = nodes_[size_t(children[side])];
+        k.box[side] = c.box;
+        k.kid[side] = c.left == NONE ? ~int32_t(c.item) : children[side];
+    }
+}
+
 int32_t BoundsTree::Allocate() {
     if (free_ != NONE) {
         int32_t n = free_;
@@ -65,6 +76,7 @@ int32_t BoundsTree::Allocate() {
         return n;
     }
     nodes_.emplace_back();
+    kids_.emplace_back();
     return int32_t(nodes_.size() - 1);
 }
 
@@ -140,6 +152,7 @@ int32_t BoundsTree::Build(int32_t* leaves, size_t count) {
     n.height = 1 + std::max(nodes_[size_t(left)].height, nodes_[size_t(right)].height);
     nodes_[size_t(left)].parent = node;
     nodes_[size_t(right)].parent = node;
+    RefreshKids(node);
     return node;
 }
 
@@ -231,6 +244,7 @@ void BoundsTree::FixUpwards(int32_t node) {
         const Node& r = nodes_[size_t(n.right)];
         const int32_t height = 1 + std::max(l.height, r.height);
         const geom::Aabb box = Union(l.box, r.box);
+        RefreshKids(at); // its children or their bounds may have changed even where its own did not
         // Above the node that changed, a node left as it was leaves everything above it as it was:
         // most changes stop low down, so taking a leaf out of a big tree costs about as much as out
         // of a small one.
@@ -279,6 +293,8 @@ int32_t BoundsTree::Balance(int32_t a) {
     const Node& k = nodes_[size_t(keep)];
     U.box = Union(A.box, k.box);
     U.height = 1 + std::max(A.height, k.height);
+    RefreshKids(a);
+    RefreshKids(up);
     return up;
 }
 

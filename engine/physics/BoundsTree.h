@@ -39,7 +39,10 @@ class BoundsTree {
     int32_t Insert(const geom::Aabb& box, uint32_t item, float margin);
     void Remove(int32_t leaf);
     bool Move(int32_t leaf, const geom::Aabb& box, float margin);
-    void SetItem(int32_t leaf, uint32_t item) { nodes_[size_t(leaf)].item = item; }
+    void SetItem(int32_t leaf, uint32_t item) {
+        nodes_[size_t(leaf)].item = item;
+        if (nodes_[size_t(leaf)].parent != NONE) RefreshKids(nodes_[size_t(leaf)].parent);
+    }
     uint32_t Item(int32_t leaf) const { return nodes_[size_t(leaf)].item; }
     const geom::Aabb& Bounds(int32_t leaf) const { return nodes_[size_t(leaf)].box; }
 
@@ -71,6 +74,7 @@ class BoundsTree {
     template <class BoxOf>
     void Tighten(BoxOf&& boxOf) {
         tight_.resize(nodes_.size());
+        tightKids_.resize(nodes_.size());
         if (root_ == NONE) return;
         // Children before parents: a node is finished when it comes off the stack the second time.
         auto& stack = tightenStack_; // node, whether its children are done
@@ -89,51 +93,52 @@ class BoundsTree {
                 const geom::Aabb& l = tight_[size_t(n.left)];
                 const geom::Aabb& r = tight_[size_t(n.right)];
                 tight_[size_t(node)] = {glm::min(l.min, r.min), glm::max(l.max, r.max)};
+                tightKids_[size_t(node)] = {l, r};
             }
         }
     }
 
+    // Searches the records of the children (Kids) alone: one read a level, and none for a leaf.
     template <class Visit>
     void Ray(const Vec3& origin, const Vec3& inv, const float& tmax, Visit&& visit,
              bool tight = false) const {
         if (root_ == NONE) return;
-        const auto box = [&](int32_t node) -> const geom::Aabb& {
-            return tight ? tight_[size_t(node)] : nodes_[size_t(node)].box;
-        };
         const RaySlabs slabs(origin, inv);
         struct Entry {
-            int32_t node;
-            float enter; // where the ray enters the node's box
+            int32_t kid; // as in Kids::kid
+            float enter; // where the ray enters its box
         };
         Entry stack[STACK];
         int top = 0;
         float enter;
-        if (!slabs.Meets(box(root_), tmax, enter)) return;
-        stack[top++] = {root_, enter};
+        const Node& root = nodes_[size_t(root_)];
+        if (!slabs.Meets(tight ? tight_[size_t(root_)] : root.box, tmax, enter)) return;
+        stack[top++] = {root.left == NONE ? ~int32_t(root.item) : root_, enter};
         while (top > 0) {
             const Entry e = stack[--top];
             if (e.enter > tmax) continue; // the visitor found something nearer since
-            const Node& n = nodes_[size_t(e.node)];
-            if (n.left == NONE) {
-                visit(n.item);
+            if (e.kid < 0) {
+                visit(uint32_t(~e.kid));
                 continue;
             }
+            const Kids& k = kids_[size_t(e.kid)];
+            const geom::Aabb* boxes = tight ? tightKids_[size_t(e.kid)].box : k.box;
             // The nearer child goes on top, so it is searched first and shortens the ray for the other.
             float el, er;
-            bool hl = slabs.Meets(box(n.left), tmax, el);
-            bool hr = slabs.Meets(box(n.right), tmax, er);
+            bool hl = slabs.Meets(boxes[0], tmax, el);
+            bool hr = slabs.Meets(boxes[1], tmax, er);
             if (hl && hr) {
                 if (el <= er) {
-                    stack[top++] = {n.right, er};
-                    stack[top++] = {n.left, el};
+                    stack[top++] = {k.kid[1], er};
+                    stack[top++] = {k.kid[0], el};
                 } else {
-                    stack[top++] = {n.left, el};
-                    stack[top++] = {n.right, er};
+                    stack[top++] = {k.kid[0], el};
+                    stack[top++] = {k.kid[1], er};
                 }
             } else if (hl) {
-                stack[top++] = {n.left, el};
+                stack[top++] = {k.kid[0], el};
             } else if (hr) {
-                stack[top++] = {n.right, er};
+                stack[top++] = {k.kid[1], er};
             }
         }
     }
@@ -141,26 +146,30 @@ class BoundsTree {
     // Whether a ray (origin, 1 / direction) meets a box within [0, tmax]; where it enters.
     static bool RayBox(const geom::Aabb& b, const Vec3& origin, const Vec3& inv, float tmax, float& enter);
 
-    // The same test with what depends on the ray alone worked out once: which face of each slab it
-    // meets first. A ray that runs along an axis takes the careful way.
+    // The same test without branches for a ray that runs along no axis (decided once per ray): the
+    // nearer and farther face of each slab are the smaller and larger of the two crossings, which are
+    // the very values the careful test takes. A ray along an axis takes the careful way.
     struct RaySlabs {
         Vec3 origin, inv;
-        int near[3]; // 0: the ray meets the min face of the slab first, 1: the max face
         bool parallel;
-        RaySlabs(const Vec3& o, const Vec3& i) : origin(o), inv(i), parallel(false) {
-            for (int k = 0; k < 3; ++k) {
-                near[k] = inv[k] < 0;
-                parallel = parallel || !std::isfinite(inv[k]);
-            }
+        RaySlabs(const Vec3& o, const Vec3& i) : origin(o), inv(i) {
+            parallel = !std::isfinite(i.x) || !std::isfinite(i.y) || !std::isfinite(i.z);
         }
         bool Meets(const geom::Aabb& b, float tmax, float& enter) const {
             if (parallel) return RayBox(b, origin, inv, tmax, enter);
-            const Vec3* faces[2] = {&b.min, &b.max};
-            float t0 = 0, t1 = tmax;
-            for (int k = 0; k < 3; ++k) {
-                t0 = std::max(t0, ((*faces[near[k]])[k] - origin[k]) * inv[k]);
-                t1 = std::min(t1, ((*faces[1 - near[k]])[k] - origin[k]) * inv[k]);
-            }
+            // Spelled out per axis: this is the innermost step of every ray, and the vector forms
+            // cost twice the instructions.
+            const float xa = (b.min.x - origin.x) * inv.x, xb = (b.max.x - origin.x) * inv.x;
+            const float ya = (b.min.y - origin.y) * inv.y, yb = (b.max.y - origin.y) * inv.y;
+            const float za = (b.min.z - origin.z) * inv.z, zb = (b.max.z - origin.z) * inv.z;
+            const float xin = xa < xb ? xa : xb, xout = xa < xb ? xb : xa;
+            const float yin = ya < yb ? ya : yb, yout = ya < yb ? yb : ya;
+            const float zin = za < zb ? za : zb, zout = za < zb ? zb : za;
+            float t0 = xin > 0 ? xin : 0, t1 = xout < tmax ? xout : tmax;
+            t0 = yin > t0 ? yin : t0;
+            t1 = yout < t1 ? yout : t1;
+            t0 = zin > t0 ? zin : t0;
+            t1 = zout < t1 ? zout : t1;
             enter = t0;
             return t0 <= t1 && b.min.x <= b.max.x;
         }
@@ -177,6 +186,18 @@ class BoundsTree {
         int32_t height = 0;                // leaves 0
         uint32_t item = 0;
     };
+    // Beside each inner node, what a ray reads of its two children: their bounds, and for each the
+    // node (when inner) or ~item (when a leaf). Kept up to date wherever an inner node's children or
+    // their bounds change.
+    struct Kids {
+        geom::Aabb box[2];
+        int32_t kid[2];
+    };
+    struct TightKids {
+        geom::Aabb box[2];
+    };
+    void RefreshKids(int32_t node);
+
     int32_t Allocate();
     void Free(int32_t node);
     void InsertLeaf(int32_t leaf);
@@ -192,7 +213,9 @@ class BoundsTree {
     size_t leaves_ = 0;
     size_t insertedSinceBuild_ = 0;
     std::vector<int32_t> scratch_, inner_;
+    std::vector<Kids> kids_; // by node; read for inner nodes only
     std::vector<geom::Aabb> tight_;
+    std::vector<TightKids> tightKids_;
     std::vector<std::pair<int32_t, bool>> tightenStack_;
 };
 

@@ -37,6 +37,10 @@ struct Mirror {
         if (tree.Move(leaf, b, margin)) grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
         EXPECT_TRUE(geom::BoundsOverlap(tree.Bounds(leaf), b)) << "a moved leaf holds its box";
     }
+    void SetItem(int32_t leaf, uint32_t item) {
+        tree.SetItem(leaf, item);
+        items[leaf] = item;
+    }
     std::multiset<uint32_t> Query(const geom::Aabb& q) const {
         std::multiset<uint32_t> out;
         tree.Query(q, [&](uint32_t item) { out.insert(item); });
@@ -53,10 +57,11 @@ struct Mirror {
 } // namespace
 
 // Leaves going in, out and about in every order (a grid row by row, at random, moving a little and
-// far), with rebuilds between: every query finds exactly the leaves whose grown bounds it meets, every
-// ray every leaf it passes through, and the tree stays balanced.
+// far, standing for another item), with rebuilds between: every query finds exactly the leaves whose
+// grown bounds it meets, every ray every leaf it passes through (searching the grown bounds or the
+// gathered own ones), and the tree stays balanced.
 TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
-    std::mt19937 rng(11);
+    std::mt19937 rng(11), renumbering(12);
     std::uniform_real_distribution<float> u(0, 1);
     Mirror m;
     uint32_t next = 0;
@@ -82,6 +87,12 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
             }
         }
         if (round % 10 == 9) m.tree.Rebuild();
+        // As the world does when a proxy moves in its array.
+        for (int k = 0; k < 5; ++k) {
+            auto it = m.items.begin();
+            std::advance(it, long(renumbering() % m.items.size()));
+            m.SetItem(it->first, next++);
+        }
         ASSERT_EQ(m.tree.LeafCount(), m.grown.size());
         const double n = double(m.grown.size());
         EXPECT_LE(m.tree.Height(), int(1.45 * std::log2(n + 2) + 2)) << "round " << round;
@@ -94,12 +105,24 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
             const Vec3 dir = Normalized(Vec3(u(rng) - 0.5f, -1, u(rng) - 0.5f));
             const Vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
             const float tmax = 100;
-            std::multiset<uint32_t> seen, expected;
+            std::multiset<uint32_t> seen, expected, seenTight, expectedTight;
             m.tree.Ray(origin, inv, tmax, [&](uint32_t item) { seen.insert(item); });
             float enter;
             for (const auto& [leaf, b] : m.grown)
                 if (BoundsTree::RayBox(b, origin, inv, tmax, enter)) expected.insert(m.items.at(leaf));
             ASSERT_EQ(seen, expected) << "round " << round;
+            // Own bounds: the grown ones shrunk back by a quarter of their size.
+            std::map<uint32_t, geom::Aabb> own;
+            for (const auto& [leaf, b] : m.grown) {
+                const Vec3 in = (b.max - b.min) * 0.25f;
+                own[m.items.at(leaf)] = {b.min + in, b.max - in};
+            }
+            m.tree.Tighten([&](uint32_t item) -> const geom::Aabb& { return own.at(item); });
+            auto tight = [&](uint32_t item) { seenTight.insert(item); };
+            m.tree.Ray(origin, inv, tmax, tight, true);
+            for (const auto& [item, b] : own)
+                if (BoundsTree::RayBox(b, origin, inv, tmax, enter)) expectedTight.insert(item);
+            ASSERT_EQ(seenTight, expectedTight) << "round " << round;
         }
     }
     // All out: an empty tree answers nothing.
