@@ -224,7 +224,6 @@ class PhysicsWorld : public FrameSystem {
     void GatherEvents(std::vector<Contact>& found);
     void DropFromList(const Collider& c, uint64_t partner);
     void Deliver();
-    void Warm(size_t at);
     void DeliverEvent(const Event& e);
     bool PairWanted(const Hot& p, const Hot& q) const;
     void Prune(uint32_t i);

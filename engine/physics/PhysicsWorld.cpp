@@ -639,35 +639,10 @@ bool PhysicsWorld::Touching(const Collider& a, const Collider& b) const {
     return const_cast<PhysicsWorld*>(this)->FindContact(ka, kb) != nullptr;
 }
 
-// A hook's delivery reads both sides' colliders, their objects, the objects' component lists and the
-// components, scattered over memory and each found through the one before: the events a little
-// ahead ask for them a step at a time, so that they are at hand when their turn comes.
-void PhysicsWorld::Warm(size_t at) {
-    constexpr size_t STEP = 2;
-    auto sides = [this](size_t k, auto&& warm) {
-        if (k >= queue_.size()) return;
-        if (Collider* c = queue_[k].a.Get()) warm(*c);
-        if (Collider* c = queue_[k].b.Get()) warm(*c);
-    };
-    sides(at + 4 * STEP, [](const Collider& c) {
-        Prefetch(&c);
-        Prefetch(reinterpret_cast<const char*>(&c) + sizeof(Collider) - 1);
-    });
-    sides(at + 3 * STEP, [](const Collider& c) {
-        Prefetch(&c.Object());
-        Prefetch(&c.Object().Components());
-    });
-    sides(at + 2 * STEP, [](const Collider& c) { Prefetch(c.Object().Components().data()); });
-    sides(at + STEP, [](const Collider& c) {
-        for (const auto& comp : c.Object().Components()) Prefetch(comp.get());
-    });
-}
-
 void PhysicsWorld::Deliver() {
     if (delivering_) return; // the running delivery picks the new events up
     delivering_ = true;
     while (queueCursor_ < queue_.size()) {
-        Warm(queueCursor_);
         Event e = queue_[queueCursor_++]; // a copy: hooks may append to the queue
         DeliverEvent(e);
     }
