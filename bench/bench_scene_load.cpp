@@ -91,8 +91,9 @@ struct Loader {
         lib = std::make_unique<np::AssetLibrary>(registry, ".");
     }
 
-    void Build(benchmark::State& state, const std::string& text, size_t objects) {
-        lib->BuildScene(rt, text, "bench.json");
+    void Build(const std::string& text) { lib->BuildScene(rt, text, "bench.json"); }
+    // Outside the timed region: listing the objects is no part of loading them.
+    void Check(benchmark::State& state, size_t objects) {
         if (rt.Objects().size() != objects) state.SkipWithError("the scene was not built");
     }
 };
@@ -102,8 +103,9 @@ void BM_SceneLoad(benchmark::State& state) {
     const std::string& text = Text(int(n));
     Loader loader;
     for (auto _ : state) {
-        loader.Build(state, text, n);
+        loader.Build(text);
         state.PauseTiming();
+        loader.Check(state, n);
         loader.rt.Shutdown();
         state.ResumeTiming();
     }
@@ -129,7 +131,8 @@ void BM_SceneLeave(benchmark::State& state) {
     Loader loader;
     for (auto _ : state) {
         state.PauseTiming();
-        loader.Build(state, text, n);
+        loader.Build(text);
+        loader.Check(state, n);
         state.ResumeTiming();
         loader.rt.Shutdown();
     }
