@@ -34,7 +34,16 @@ struct FieldLayer {
 struct ComponentPlan {
     const ComponentType* type = nullptr;
     bool enabled = true;
-    std::vector<FieldLayer> layers; // the component's own fields first, then each override
+    // The component's own fields, then each override. The own layer is kept apart: most components
+    // have no override, and a list per component would cost an allocation each on every load.
+    FieldLayer own;
+    std::vector<FieldLayer> overrides;
+
+    template <class Visit>
+    void ForEachLayer(Visit&& visit) const {
+        visit(own);
+        for (const FieldLayer& layer : overrides) visit(layer);
+    }
 };
 
 struct ObjectPlan {
@@ -94,13 +103,26 @@ constexpr char COPY_SEPARATOR = '/';
 // first, then those of its "fields" object.
 template <class Visit>
 void ForEachField(const Json& component, Visit&& visit) {
-    for (auto it = component.begin(); it != component.end(); ++it)
-        if (!IsReservedComponentKey(it.key())) visit(it.key(), *it);
-    if (auto nested = component.find("fields"); nested != component.end() && nested->is_object())
+    const Json* nested = nullptr; // met on the way, instead of looked up again
+    for (auto it = component.begin(); it != component.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "fields"sv)
+            nested = &*it;
+        else if (!IsReservedComponentKey(key))
+            visit(key, *it);
+    }
+    if (nested && nested->is_object())
         for (auto it = nested->begin(); it != nested->end(); ++it) visit(it.key(), *it);
 }
 
 } // namespace
+
+// The components made by a build, all in one list: an object's are the `first[i]` .. `first[i + 1]`.
+struct BuiltComponents {
+    std::vector<size_t> first;
+    std::vector<Component*> all;
+    Component* At(size_t object, size_t k) const { return all[first[object] + k]; }
+};
 
 struct LoaderAccess {
     // Resolves references of one file: against its plan while checking, against the built objects after.
@@ -108,9 +130,9 @@ struct LoaderAccess {
       public:
         Resolver(AssetLibrary& library, const Template& plan) : library_(library), plan_(plan) {}
         const std::vector<SceneObject*>* objects = nullptr; // null while checking
-        const std::vector<std::vector<Component*>>* components = nullptr;
+        const BuiltComponents* components = nullptr;
         bool allowObjects = true; // data assets cannot point into a scene
-        std::string scope;        // the prefix of the layer being read (see FieldLayer)
+        std::string_view scope;   // the prefix of the layer being read (see FieldLayer)
 
         bool Object(const std::string& id, Handle<SceneObject>& out, ReadContext& ctx) override {
             size_t index;
@@ -132,7 +154,7 @@ struct LoaderAccess {
                     if (typeName.empty()) continue;
                     return ctx.Fail("component " + typeName + " is not of the type this field takes");
                 }
-                out = components ? Handle<Component>((*components)[index][k]) : Handle<Component>();
+                out = components ? Handle<Component>(components->At(index, k)) : Handle<Component>();
                 return true;
             }
             if (typeName.empty())
@@ -167,7 +189,7 @@ struct LoaderAccess {
       private:
         bool Find(const std::string& id, size_t& index, ReadContext& ctx) {
             if (!allowObjects) return ctx.Fail("a data asset cannot refer to scene objects");
-            auto it = plan_.ids_.find(scope.empty() ? id : scope + id);
+            auto it = scope.empty() ? plan_.ids_.find(id) : plan_.ids_.find(std::string(scope) + id);
             if (it == plan_.ids_.end()) return ctx.Fail("no object with id \"" + id + "\" in this file");
             index = it->second;
             return true;
@@ -298,6 +320,7 @@ struct LoaderAccess {
             }
         }
         if (components) {
+            p.components.reserve(components->size());
             for (size_t k = 0; k < components->size(); ++k) {
                 const Json& c = (*components)[k];
                 auto where = [&] { return ObjectLabel(p) + ", component " + std::to_string(k); };
@@ -314,7 +337,7 @@ struct LoaderAccess {
                         Refuse(file, ObjectLabel(p) + ", component " + cp.type->name + ", field \"enabled\"",
                                ctx.error);
                 }
-                cp.layers.push_back({&c, {}});
+                cp.own.data = &c;
                 p.components.push_back(std::move(cp));
             }
         }
@@ -351,12 +374,16 @@ struct LoaderAccess {
             ObjectPlan p = from;
             if (!p.id.empty()) p.id = prefix + p.id;
             p.parent = from.parent < 0 ? parent : int(base) + from.parent;
-            for (ComponentPlan& c : p.components)
-                for (FieldLayer& layer : c.layers) layer.scope = prefix + layer.scope;
+            for (ComponentPlan& c : p.components) {
+                c.own.scope = prefix + c.own.scope;
+                for (FieldLayer& layer : c.overrides) layer.scope = prefix + layer.scope;
+            }
             plan.objects_.push_back(std::move(p));
         }
         plan.objects_[base].id = id;
         AddId(plan, id, base, file);
+        // None of these can clash (each starts with this copy's id, which is new here), so the order
+        // in which they are taken does not change what a refusal names.
         for (const auto& [inner, index] : source->ids_) AddId(plan, prefix + inner, base + index, file);
 
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -417,7 +444,7 @@ struct LoaderAccess {
             if (!FieldCodec<bool>::Read(*en, component->enabled, ctx))
                 Refuse(file, here + ", field \"enabled\"", ctx.error);
         }
-        component->layers.push_back({&fields, {}});
+        component->overrides.push_back({&fields, {}});
     }
 
     static void CheckFields(AssetLibrary& lib, Template& plan) {
@@ -428,7 +455,7 @@ struct LoaderAccess {
         ctx.checkOnly = true;
         for (const ObjectPlan& p : plan.objects_) {
             for (const ComponentPlan& c : p.components) {
-                for (const FieldLayer& layer : c.layers) {
+                c.ForEachLayer([&](const FieldLayer& layer) {
                     resolver.scope = layer.scope;
                     if (auto nested = layer.data->find("fields"); nested != layer.data->end()) {
                         if (!nested->is_object())
@@ -444,7 +471,7 @@ struct LoaderAccess {
                         if (!f->access->Check(value, ctx))
                             Refuse(plan.file_, FieldLabel(p, c, name, ctx.where), ctx.error);
                     });
-                }
+                });
             }
         }
     }
@@ -517,8 +544,11 @@ std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::stri
                 throw AssetError(file + ": field \"" + it.key() + "\": unknown field");
             }
         }
-        if (auto objects = doc->find("objects"); objects != doc->end())
+        if (auto objects = doc->find("objects"); objects != doc->end()) {
+            plan->objects_.reserve(objects->size()); // at least one plan each, most with an id
+            plan->ids_.reserve(objects->size());
             for (const Json& o : *objects) LoaderAccess::ReadTree(*this, *plan, o, file);
+        }
     }
     LoaderAccess::CheckFields(*this, *plan);
     return plan;
@@ -527,7 +557,11 @@ std::shared_ptr<Template> AssetLibrary::Compile(std::string_view text, std::stri
 SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
     Runtime& rt = Runtime::Get();
     std::vector<SceneObject*> objects(plan.objects_.size());
-    std::vector<std::vector<Component*>> components(plan.objects_.size());
+    BuiltComponents components;
+    components.first.reserve(plan.objects_.size() + 1);
+    size_t componentCount = 0;
+    for (const ObjectPlan& p : plan.objects_) componentCount += p.components.size();
+    components.all.reserve(componentCount);
     for (size_t i = 0; i < plan.objects_.size(); ++i) {
         const ObjectPlan& p = plan.objects_[i];
         Transform* under = p.parent >= 0 ? &objects[size_t(p.parent)]->GetTransform() : parent;
@@ -539,13 +573,15 @@ SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
         o.GetTransform().SetLocalScale(p.scale);
         if (!p.active) o.SetActive(false);
         objects[i] = &o;
-        components[i].reserve(p.components.size());
+        components.first.push_back(components.all.size());
+        o.ReserveComponents(p.components.size());
         for (const ComponentPlan& c : p.components) {
             Component& made = c.type->add(o);
             if (!c.enabled) made.SetEnabled(false);
-            components[i].push_back(&made);
+            components.all.push_back(&made);
         }
     }
+    components.first.push_back(components.all.size());
     LoaderAccess::Resolver resolver(*this, plan);
     resolver.objects = &objects;
     resolver.components = &components;
@@ -556,8 +592,8 @@ SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
         const ObjectPlan& p = plan.objects_[i];
         for (size_t k = 0; k < p.components.size(); ++k) {
             const ComponentPlan& c = p.components[k];
-            void* self = c.type->self(*components[i][k]);
-            for (const FieldLayer& layer : c.layers) {
+            void* self = c.type->self(*components.At(i, k));
+            c.ForEachLayer([&](const FieldLayer& layer) {
                 resolver.scope = layer.scope;
                 ForEachField(*layer.data, [&](const std::string& name, const Json& value) {
                     const FieldInfo* f = c.type->fields.Find(name);
@@ -565,7 +601,7 @@ SceneObject* AssetLibrary::Build(const Template& plan, Transform* parent) {
                     if (f && !f->access->Read(self, value, ctx))
                         Log::Error(plan.file_ + ": " + FieldLabel(p, c, name, ctx.where) + ": " + ctx.error);
                 });
-            }
+            });
         }
     }
     return objects.empty() ? nullptr : objects.front();

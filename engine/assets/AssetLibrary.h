@@ -37,6 +37,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace np {
@@ -74,7 +75,9 @@ class Template {
     std::shared_ptr<Json> document_;
     std::vector<std::shared_ptr<const Template>> sources_; // templates copied into this file
     std::vector<detail::ObjectPlan> objects_;
-    std::map<std::string, size_t, std::less<>> ids_;
+    // Hashed: a scene of thousands of objects looks up every reference here, twice (checked, then
+    // built), and a tree of that size would miss the cache at nearly every level.
+    std::unordered_map<std::string, size_t> ids_;
 };
 
 class AssetLibrary {

@@ -97,6 +97,8 @@ class SceneObject : public Tracked {
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Room for `count` components, for a loader that knows how many it is about to add.
+    void ReserveComponents(size_t count) { components_.reserve(count); }
 
     // A path from the root, names joined by '/': how the state dump and error messages name an object.
     std::string Path() const;
