@@ -9,55 +9,15 @@
 //                                the script is over, the level starts again.
 //   BusiestLevelPlayingWhole/W/H the same, every frame drawn whole (the worst case: a panel fading over
 //                                everything)
-#include "app/Game.h"
-#include "engine/core/Log.h"
-#include "engine/platform/headless/InputScript.h"
+#include "bench/BusiestLevel.h"
 #include "engine/render/FramePainter.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Views.h"
 #include "engine/render/cairo/CairoCanvas.h"
-#include "engine/storage/PreferenceStore.h"
-#include "game/puzzle/DevGameManager.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-struct BusiestLevel {
-    app::Game game;
-    np::MemoryStore store;
-    std::unique_ptr<np::Runtime> rt;
-    int index = -1;
-    size_t renderers = 0;
-
-    BusiestLevel() {
-        np::Log::SetEcho(false);
-        np::PreferenceStore::SetActive(&store);
-        rt = std::make_unique<np::Runtime>();
-        app::Game::AddSystems(*rt);
-        game.LoadAssets(*rt, app::Game::DefaultAssetsRoot());
-        for (int i = 1; i < rt->SceneCount(); ++i) {
-            rt->LoadScene(i);
-            rt->Step(1 / 60.f);
-            size_t n = rt->FindComponents<np::Renderer>().size();
-            bool puzzle = rt->FindComponent<game::DevGameManager>() != nullptr;
-            if (puzzle && rt->ActiveScene().BuildIndex() == i && n > renderers) {
-                renderers = n;
-                index = i;
-            }
-        }
-    }
-    ~BusiestLevel() {
-        rt.reset();
-        np::PreferenceStore::SetActive(nullptr);
-    }
-    std::string Label() const {
-        return rt->ActiveScene().Name() + ", " + std::to_string(renderers) + " renderers";
-    }
-};
+using bench::BusiestLevel;
 
 void BusiestLevelFrame(benchmark::State& state) {
     BusiestLevel level;
@@ -81,20 +41,12 @@ void Playing(benchmark::State& state, bool whole) {
     if (level.index < 0) return state.SkipWithError("no puzzle level in the build list");
     np::Runtime& rt = *level.rt;
     const int width = int(state.range(0)), height = int(state.range(1));
-    np::InputScript script = np::InputScript::Load(app::Game::DefaultAssetsRoot() + "/solutions/level" +
-                                                   std::to_string(level.index) + ".json");
+    const np::InputScript script = bench::Solution(level.index);
     const int lastFrame = script.events.empty() ? 0 : script.events.back().frame;
     np::Input& input = *rt.GetSystem<np::Input>();
-    input.SetScreenSize({float(width), float(height)});
-    auto project = [&rt](np::Vec3 world) -> std::optional<np::Vec2> {
-        np::Camera* camera = np::Camera::Main(rt);
-        if (!camera) return std::nullopt;
-        return np::Vec2(camera->WorldToScreen(world));
-    };
     int frame = 0;
     auto restart = [&] {
-        rt.LoadScene(level.index);
-        input.SetFeeder(np::ScriptPlayer(script, project));
+        bench::StartSolution(rt, level.index, script, width, height);
         frame = 0;
     };
     restart();
