@@ -741,7 +741,7 @@ void TweenSystem::Advance(uint32_t slot, float dt) {
         h = &hot_[slot];
     }
     Record* r = &records_[slot];
-    const float duration = h->duration;
+    float duration = h->duration;
     const int passes = r->loops < 0 ? -1 : std::max(r->loops, 1);
     int ended = 0;
     bool complete = false;
@@ -757,15 +757,30 @@ void TweenSystem::Advance(uint32_t slot, float dt) {
             if (!Alive(slot, generation) || records_[slot].touch != touch) return;
             r = &records_[slot];
             h = &hot_[slot];
-            r->completed++;
+            if (r->completed < INT32_MAX) r->completed++;
+            const float before = h->position;
             h->position -= duration;
             if (!Fire(slot, CB_PASS)) return;
             r = &records_[slot];
             h = &hot_[slot];
+            if (!(h->position < before)) duration = 0; // too short a pass to count off: one a step
         } else {
-            r->completed++;
+            if (r->completed < INT32_MAX) r->completed++;
+            const float before = h->position;
             h->position -= duration;
             ++ended;
+            if (!(h->position < before)) {
+                // Passes too short for the float to count off one by one: the step takes every pass that
+                // fits in it at once, with one pass-end call for them.
+                const double done = double(r->completed) - 1 + std::floor(double(before) / double(duration));
+                if (passes > 0 && done + 1 >= double(passes)) {
+                    complete = true;
+                    break;
+                }
+                r->completed = int(std::min(done, double(INT32_MAX)));
+                h->position = std::fmod(before, duration);
+                break;
+            }
         }
         if (duration <= 0) {
             h->position = 0; // a zero-length forever loop: one pass per step
@@ -1004,8 +1019,9 @@ void TweenSystem::SetTime(uint32_t slot, float t) {
         ch->position = duration;
     } else {
         ch->flags &= uint16_t(~F_COMPLETE);
-        int k = duration > 0 ? int(local / duration) : 0;
-        k = std::clamp(k, 0, passes - 1);
+        // Clamped as a float: a pass count past an int's range is not converted.
+        const float q = duration > 0 ? local / duration : 0;
+        const int k = q >= float(passes - 1) ? passes - 1 : q > 0 ? int(q) : 0;
         c->completed = k;
         ch->position = local - float(k) * duration;
     }

@@ -343,6 +343,30 @@ TEST_F(TweenTest, ForeverRestartLoopRepeatsFromTheStartingPoint) {
     EXPECT_EQ(updates, 36);
 }
 
+TEST_F(TweenTest, LoopsShorterThanAFloatCanStepThroughTakeEveryPassThatFitsInAStep) {
+    // Passes of a nanosecond: taking one from a frame's 1/30 s leaves the float as it was, so counting
+    // them off one by one would never end.
+    float v = 0;
+    int passes = 0;
+    Tween forever = tween::Float(v, 1, 1e-9f).WithLoops(-1, LoopType::Restart).WhenPassEnds([&] { ++passes; });
+    float w = 0;
+    int done = 0;
+    tween::Float(w, 1, 1e-9f).WithLoops(1000).WhenComplete([&] { ++done; });
+    Frames(3);
+    EXPECT_TRUE(forever.IsPlaying());
+    EXPECT_GT(forever.CompletedLoops(), 1000000); // millions a frame, counted, not called one by one
+    EXPECT_GE(passes, 3);
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 1);
+    EXPECT_EQ(done, 1); // all thousand passes fit in the first frame
+    EXPECT_EQ(w, 1);
+    int calls = 0; // a sequence's passes run their steps, so it takes one a step
+    Tween seq = tween::NewSequence().AppendInterval(1e-9f).AppendCallback([&] { ++calls; }).WithLoops(-1);
+    Frames(3);
+    EXPECT_TRUE(seq.IsPlaying());
+    EXPECT_EQ(calls, 3);
+}
+
 // ---- Delay and start values ---------------------------------------------------------------------
 
 TEST_F(TweenTest, StartValuesAreReadWhenTheDelayEnds) {
