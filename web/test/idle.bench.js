@@ -4,10 +4,14 @@
 // seconds of play. Prints one line: "<level> <CPU seconds per second of play>", and on stderr the
 // same measure by kind of process.
 //
-//   node idle.bench.js [build folder] [level] [seconds]   (defaults: ../../build-web, 3, 10)
+//   node idle.bench.js [build folder] [level] [seconds] [tap]   (defaults: ../../build-web, 3, 10)
 //
 // The level is reached with its progress put in local storage before the page loads, as a player who
-// has won the levels before it would have it.
+// has won the levels before it would have it. With "tap", a tap on the level's first start pad (where
+// its solution begins) ends the idle pulse before the measure: the level then stands quite still, and
+// the sound runs, as it does after a player's first touch. The level "floor" measures no game at all
+// but Chromium's own cost of a page that changes one small element at every display refresh: what no
+// page that animates anything can go below.
 'use strict';
 
 const { chromium } = require('playwright-core');
@@ -17,8 +21,15 @@ const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
 const build = path.resolve(process.argv[2] || path.join(root, 'build-web'));
-const level = Number(process.argv[3] || 3);
+const floor = process.argv[3] === 'floor';
+const level = floor ? 0 : Number(process.argv[3] || 3);
 const seconds = Number(process.argv[4] || 10);
+const tap = process.argv[5] === 'tap';
+const FLOOR_PAGE =
+  '<!doctype html><body style="margin:0;background:#f4f1ea"><div id="d" style="position:fixed;left:8px;' +
+  'top:8px;width:8px;height:8px"></div><script>let n = 0; const d = document.getElementById("d");' +
+  'function f() { d.style.background = ++n % 2 ? "#333846" : "#9b5de5"; requestAnimationFrame(f); }' +
+  'requestAnimationFrame(f);</script></body>';
 const TICKS = 100; // clock ticks a second in /proc/<pid>/stat (the kernel's USER_HZ)
 
 async function serve() {
@@ -74,6 +85,18 @@ function chromiumTicks() {
   return ticks;
 }
 
+// Opens the game on `level` and waits until it is on the screen.
+async function reach(page, url) {
+  await page.goto(url);
+  const until = Date.now() + 60000;
+  for (;;) {
+    const s = await page.evaluate(() => window.numpathsState && window.numpathsState());
+    if (s && s.scene.buildIndex === level) return;
+    if (Date.now() > until) throw new Error('level ' + level + ' never came: ' + JSON.stringify(s && s.scene));
+    await page.waitForTimeout(100);
+  }
+}
+
 async function main() {
   const { server, url } = await serve();
   const browser = await chromium.launch({
@@ -100,15 +123,17 @@ async function main() {
       [JSON.stringify({ ...data, fakeLevelIndex: level - 1, realLevelIndex: level - 1 })]
     );
     const page = await context.newPage();
-    await page.goto(url);
-    const until = Date.now() + 60000;
-    for (;;) {
-      const s = await page.evaluate(() => window.numpathsState && window.numpathsState());
-      if (s && s.scene.buildIndex === level) break;
-      if (Date.now() > until) throw new Error('level ' + level + ' never came: ' + JSON.stringify(s && s.scene));
-      await page.waitForTimeout(100);
-    }
+    if (floor) await page.setContent(FLOOR_PAGE);
+    else await reach(page, url);
     await page.waitForTimeout(3000); // past the opening fades
+    if (tap) {
+      const first = JSON.parse(fs.readFileSync(path.join(root, 'assets/solutions/level' + level + '.json'), 'utf8'))
+        .events.find((e) => e.pointer === 'down' && e.world);
+      if (!first) throw new Error('level ' + level + "'s solution starts at no board point");
+      const at = await page.evaluate((w) => window.numpathsWorldToPage([w[0], 0.1, w[1]]), first.world);
+      await page.touchscreen.tap(at.x, at.y);
+      await page.waitForTimeout(2000); // the mover back to its size
+    }
     const t0 = Date.now();
     const c0 = chromiumTicks();
     await page.waitForTimeout(seconds * 1000);
@@ -118,7 +143,7 @@ async function main() {
     const rate = (k) => ((c1[k] || 0) - (c0[k] || 0)) / TICKS / wall;
     const kinds = Object.keys(c1).filter((k) => k !== 'total').sort();
     console.error(kinds.map((k) => k + ' ' + rate(k).toFixed(4)).join(', '));
-    console.log(level + ' ' + rate('total').toFixed(4));
+    console.log((floor ? 'floor' : level) + ' ' + rate('total').toFixed(4));
   } finally {
     await browser.close();
     server.kill();
