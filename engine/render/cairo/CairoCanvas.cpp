@@ -205,12 +205,45 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
         cairo_stroke(cr);
         return;
     case Shape::Kind::FillGradient: {
-        roundedRect();
         const double top = p[1] - oy, bottom = top + s.height;
-        cairo_pattern_t* shade = cairo_pattern_create_linear(0, bottom, 0, top);
-        cairo_pattern_add_color_stop_rgba(shade, 0, s.color.r, s.color.g, s.color.b,
-                                          double(s.color.a) * s.alpha);
-        cairo_pattern_add_color_stop_rgba(shade, 1, s.top.r, s.top.g, s.top.b, double(s.top.a) * s.alpha);
+        auto shadeFrom = [&](double shift) {
+            cairo_pattern_t* shade = cairo_pattern_create_linear(0, bottom - shift, 0, top - shift);
+            cairo_pattern_add_color_stop_rgba(shade, 0, s.color.r, s.color.g, s.color.b,
+                                              double(s.color.a) * s.alpha);
+            cairo_pattern_add_color_stop_rgba(shade, 1, s.top.r, s.top.g, s.top.b, double(s.top.a) * s.alpha);
+            return shade;
+        };
+        // Cairo shades a curved outline span by span, setting the gradient up again for each (over a
+        // million instructions for a small disc): the shade goes first into a picture of the pixels
+        // in sight, on the same pixel grid, and the outline is filled from that.
+        double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        const double x0 = std::max(std::floor(p[0] - ox), std::floor(cx0));
+        const double y0 = std::max(std::floor(top), std::floor(cy0));
+        const double x1 = std::min(std::ceil(p[0] - ox + s.width), std::ceil(cx1));
+        const double y1 = std::min(std::ceil(bottom), std::ceil(cy1));
+        if (!(x1 > x0 && y1 > y0)) return;
+        cairo_surface_t* picture = nullptr;
+        if (s.radius > 0 && (x1 - x0) * (y1 - y0) <= double(LARGEST_PICTURE))
+            picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(x1 - x0), int(y1 - y0));
+        if (picture && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
+            cairo_t* g = cairo_create(picture);
+            cairo_pattern_t* shade = shadeFrom(y0);
+            cairo_set_source(g, shade);
+            cairo_paint(g);
+            cairo_pattern_destroy(shade);
+            cairo_destroy(g);
+            roundedRect();
+            cairo_set_source_surface(cr, picture, x0, y0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_fill(cr);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0); // lets the picture go
+            cairo_surface_destroy(picture);
+            return;
+        }
+        if (picture) cairo_surface_destroy(picture);
+        roundedRect();
+        cairo_pattern_t* shade = shadeFrom(0);
         cairo_set_source(cr, shade);
         cairo_fill(cr);
         cairo_pattern_destroy(shade);

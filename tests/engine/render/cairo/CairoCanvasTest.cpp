@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 using namespace np;
 
@@ -303,5 +305,63 @@ TEST(CairoCanvas, AGradientRunsFromItsBottomColourToItsTopOne) {
         EXPECT_TRUE(Near(c.PixelAt(20, 2), {0, 0, 1, 1}, 0.05f)) << "blue at the bottom";
         EXPECT_TRUE(Near(c.PixelAt(20, 97), {1, 0, 0, 1}, 0.05f)) << "red at the top";
         EXPECT_TRUE(Near(c.PixelAt(20, 50), {0.5f, 0, 0.5f, 1}, 0.05f)) << "half way, half each";
+    }
+}
+
+// A gradient in a curved outline is shaded through a picture of the pixels in sight: it must shade
+// each pixel as the same gradient in a straight box does, and a clip must only cut it.
+TEST(CairoCanvas, ACurvedGradientShadesAsAStraightOneAndAClipOnlyCutsIt) {
+    struct Case {
+        const char* what;
+        Rect box;
+        float radius;
+        float alpha;
+        Rect clip; // empty: none
+    };
+    const Case cases[] = {
+        {"a disc", {10.3f, 20.7f, 41.6f, 41.6f}, 20.8f, 1, {}},
+        {"a rounded box", {5, 5, 70, 50}, 9, 1, {}},
+        {"faded", {10.3f, 20.7f, 41.6f, 41.6f}, 20.8f, 0.4f, {}},
+        {"cut by a clip", {10.3f, 20.7f, 41.6f, 41.6f}, 20.8f, 1, {20, 30, 15, 40}},
+        {"a clip off the box", {10.3f, 20.7f, 41.6f, 41.6f}, 20.8f, 1, {60, 0, 20, 20}},
+    };
+    const Color bottom{0.1f, 0.8f, 0.3f, 1}, top{0.9f, 0.2f, 0.6f, 0.7f};
+    for (const Case& k : cases) {
+        CairoCanvas curved(80, 80), straight(80, 80), whole(80, 80);
+        for (CairoCanvas* c : {&curved, &straight, &whole}) {
+            c->KeepPictures(false);
+            c->Clear(Color::White());
+            c->PushAlpha(k.alpha);
+        }
+        const bool clipped = k.clip.width > 0;
+        if (clipped) curved.PushClip(k.clip);
+        curved.FillGradient(k.box, k.radius, bottom, top);
+        if (clipped) curved.PopClip();
+        straight.FillGradient(k.box, 0, bottom, top);
+        whole.FillGradient(k.box, k.radius, bottom, top);
+        int compared = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const bool inClip = !clipped || k.clip.Contains({x + 0.5f, y + 0.5f});
+                const Color got = curved.PixelAt(x, y);
+                if (!inClip) {
+                    ASSERT_TRUE(Near(got, Color::White(), 0.001f))
+                        << k.what << ": drawn outside the clip at " << x << ", " << y;
+                    continue;
+                }
+                ASSERT_TRUE(Near(got, whole.PixelAt(x, y), 0.005f))
+                    << k.what << ": the clip changed " << x << ", " << y;
+                // Well inside the outline (clear of its antialiased edge) it is the straight box's shade.
+                const Vec2 c = k.box.Center();
+                const float dx = std::max(std::fabs(x + 0.5f - c.x) - (k.box.width / 2 - k.radius), 0.0f);
+                const float dy = std::max(std::fabs(y + 0.5f - c.y) - (k.box.height / 2 - k.radius), 0.0f);
+                if (std::hypot(dx, dy) > k.radius - 1.5f) continue;
+                ++compared;
+                ASSERT_TRUE(Near(got, straight.PixelAt(x, y), 0.005f))
+                    << k.what << ": shaded differently at " << x << ", " << y;
+            }
+        if (std::string(k.what) != "a clip off the box") {
+            EXPECT_GT(compared, 50) << k.what;
+        }
     }
 }
