@@ -365,3 +365,44 @@ TEST(CairoCanvas, ACurvedGradientShadesAsAStraightOneAndAClipOnlyCutsIt) {
         }
     }
 }
+
+// The still picture: the calls between its start and end draw into it, not onto the canvas; it is
+// shown only where asked and only under its own id; scopes left open close with it.
+TEST(CairoCanvas, AStillPictureTakesTheCallsBetweenItsStartAndItsEnd) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    CairoCanvas c(60, 40);
+    c.Clear(Color::White());
+    EXPECT_FALSE(c.ShowStillPicture(1, {0, 0, 60, 40})) << "none kept yet";
+    const uint64_t id = c.StartStillPicture();
+    ASSERT_NE(id, 0u);
+    c.FillRoundedRect({0, 0, 60, 40}, 0, red);
+    c.PushClip({0, 0, 10, 10}); // left open
+    c.PushAlpha(0.5f);          // likewise
+    c.EndStillPicture();
+    EXPECT_TRUE(Near(c.PixelAt(30, 20), Color::White())) << "the calls went into the picture";
+
+    c.FillRoundedRect({0, 0, 60, 40}, 0, blue);
+    EXPECT_TRUE(Near(c.PixelAt(50, 30), blue)) << "no clip or alpha left over from the picture";
+    EXPECT_TRUE(c.ShowStillPicture(id, {0, 0, 30, 40}));
+    EXPECT_TRUE(Near(c.PixelAt(10, 20), red));
+    EXPECT_TRUE(Near(c.PixelAt(29, 20), red));
+    EXPECT_TRUE(Near(c.PixelAt(30, 20), blue)) << "only the area asked for";
+    EXPECT_FALSE(c.ShowStillPicture(id + 1, {0, 0, 60, 40})) << "another id";
+    EXPECT_TRUE(Near(c.PixelAt(50, 20), blue));
+
+    c.PushClip({0, 0, 60, 40});
+    EXPECT_EQ(c.StartStillPicture(), 0u) << "not inside a clip";
+    c.PopClip();
+    c.DropStillPicture(id + 1);
+    EXPECT_TRUE(c.ShowStillPicture(id, {30, 0, 30, 40})) << "another id's drop leaves it";
+    EXPECT_TRUE(Near(c.PixelAt(50, 20), red));
+    c.DropStillPicture(id);
+    EXPECT_FALSE(c.ShowStillPicture(id, {0, 0, 60, 40}));
+
+    const uint64_t next = c.StartStillPicture();
+    EXPECT_GT(next, id);
+    c.EndStillPicture();
+    c.FillRoundedRect({0, 0, 60, 40}, 0, blue);
+    EXPECT_TRUE(c.ShowStillPicture(next, {0, 0, 60, 40}));
+    EXPECT_TRUE(Near(c.PixelAt(30, 20), Color::Clear())) << "a picture starts transparent";
+}
