@@ -9,6 +9,8 @@
 //                                the script is over, the level starts again.
 //   BusiestLevelPlayingWhole/W/H the same, every frame drawn whole (the worst case: a panel fading over
 //                                everything)
+//   LevelStandingStill/N/W/H     build index N standing still (only its idle pulse and a tutorial hand
+//                                move) as the window runs it: a frame stepped and painted, both timed
 #include "bench/BusiestLevel.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/cairo/CairoCanvas.h"
@@ -78,8 +80,35 @@ void BusiestLevelPlayingWhole(benchmark::State& state) {
     Playing(state, true);
 }
 
+void LevelStandingStill(benchmark::State& state) {
+    BusiestLevel level; // the runtime and the designer data; its choice of level is not used here
+    np::Runtime& rt = *level.rt;
+    const int index = int(state.range(0)), width = int(state.range(1)), height = int(state.range(2));
+    if (index >= rt.SceneCount()) return state.SkipWithError("no such build index");
+    rt.GetSystem<np::Input>()->SetScreenSize({float(width), float(height)});
+    rt.LoadScene(index);
+    np::CairoCanvas canvas(width, height);
+    np::RenderSystem& render = np::RenderSystem::Of(rt);
+    np::FramePainter painter;
+    auto draw = [&render](np::Canvas& c) { render.DrawFrame(c); };
+    for (int i = 0; i < 240; ++i) { // past the opening fades, as the desktop's idle row waits
+        rt.Step(1 / 60.f);
+        painter.Paint(canvas, draw);
+    }
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        rt.Step(1 / 60.f);
+        for (const np::PixelRect& r : painter.Paint(canvas, draw)) pixels += r.Area();
+        benchmark::DoNotOptimize(canvas.Pixels());
+    }
+    state.counters["drawn"] = double(pixels) / double(state.iterations()) / (double(width) * height);
+    state.counters["stillCalls"] = double(painter.StillCalls());
+    state.SetLabel(rt.ActiveScene().Name());
+}
+
 } // namespace
 
+BENCHMARK(LevelStandingStill)->Args({1, 540, 960})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BusiestLevelFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 BENCHMARK(BusiestLevelPlaying)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 BENCHMARK(BusiestLevelPlayingWhole)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
