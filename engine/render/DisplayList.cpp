@@ -371,10 +371,6 @@ bool DisplayList::SameLayout(const DisplayList& a, const DisplayList& b) {
     return true;
 }
 
-bool DisplayList::IsScopeCall(size_t i) const {
-    return IsScope(ops_[i].kind);
-}
-
 size_t DisplayList::GroupEnd(size_t i) const {
     size_t end = i + 1;
     while (end < ops_.size() && ops_[end].nested) ++end;

@@ -10,8 +10,7 @@
 //                             target has, but those marked in `skip`
 //   ReplayOnly(target, pick)  draws only the calls marked in `pick`
 //   Changes(before, after)    pixel areas outside which the two lists draw the same pixels
-//   SameLayout(a, b), SameCall(a, b, i, j)  the same number of calls with scopes at the same places;
-//                             call i of a the same as call j of b
+//   SameCall(a, b, i, j)      call i of a the same as call j of b
 //   GroupEnd(i)               where the group of calls that starts at call i ends: a call made outside
 //                             every scope alone, or a scope with all it holds
 //   Size(), OpCount(), Bounds(i)
@@ -85,11 +84,9 @@ class DisplayList final : public Canvas {
     void ReplayWithin(Canvas& target, const PixelRect& area, const std::vector<uint8_t>& skip = {}) const;
     void ReplayOnly(Canvas& target, const std::vector<uint8_t>& pick) const;
     static std::vector<PixelRect> Changes(const DisplayList& before, const DisplayList& after);
-    static bool SameLayout(const DisplayList& a, const DisplayList& b);
     static bool SameCall(const DisplayList& a, const DisplayList& b, size_t i, size_t j) {
         return a.SameOp(b, i, j);
     }
-    bool IsScopeCall(size_t i) const;
     size_t GroupEnd(size_t i) const;
 
     size_t OpCount() const { return ops_.size(); }
@@ -120,6 +117,8 @@ class DisplayList final : public Canvas {
     Op& Add(Kind kind, PixelRect bounds);
     void PointsOf(const std::vector<Vec2>& points, Op& op);
     bool SameOp(const DisplayList& other, size_t i, size_t j) const;
+    // The same number of calls, with scopes at the same places.
+    static bool SameLayout(const DisplayList& a, const DisplayList& b);
     // Whether op i is op i of `before` with points added at its end; then `out` is what they reach.
     bool GrownPart(const DisplayList& before, size_t i, PixelRect& out) const;
     void ReplayOp(Canvas& target, const Op& op) const;

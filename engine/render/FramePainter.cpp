@@ -37,17 +37,6 @@ bool Touches(const std::vector<PixelRect>& areas, const PixelRect& r) {
     return false;
 }
 
-// The calls two frames begin and end with in common.
-void CommonEnds(const DisplayList& before, const DisplayList& now, size_t& head, size_t& tail) {
-    const size_t n = before.OpCount(), m = now.OpCount();
-    head = 0;
-    while (head < n && head < m && DisplayList::SameCall(before, now, head, head)) ++head;
-    tail = 0;
-    while (tail < n - head && tail < m - head &&
-           DisplayList::SameCall(before, now, n - 1 - tail, m - 1 - tail))
-        ++tail;
-}
-
 // Past this many calls remembered for each call of a frame, the memory of calls starts again (the
 // objects that made most of them are gone).
 constexpr size_t SEEN_PER_CALL = 4;
@@ -66,45 +55,64 @@ bool FramePainter::StillHolds(const DisplayList& now) const {
     return true;
 }
 
+void FramePainter::KeysOf(const DisplayList& list, std::vector<CallKey>& keys) {
+    made_.clear();
+    keys.resize(list.OpCount());
+    for (size_t i = 0; i < list.OpCount(); ++i) {
+        const void* source = list.At(i).source;
+        keys[i] = {source, made_[source]++};
+    }
+}
+
 bool FramePainter::MoveStill(const DisplayList& before, const DisplayList& now) {
-    const size_t n = before.OpCount(), m = now.OpCount();
-    size_t head = 0, tail = 0;
-    CommonEnds(before, now, head, tail);
-    // A scope that opens or closes in between would change what the calls after it are inside.
-    for (size_t i = head; i < n - tail; ++i)
-        if (still_[i] || before.IsScopeCall(i)) return false;
-    for (size_t j = head; j < m - tail; ++j)
-        if (now.IsScopeCall(j)) return false;
+    const size_t m = now.OpCount();
+    if (still_.size() != before.OpCount()) return false; // a frame went by unweighed, its calls moved
     std::vector<uint8_t> moved(m, 0);
-    std::copy(still_.begin(), still_.begin() + long(head), moved.begin());
-    std::copy(still_.end() - long(tail), still_.end(), moved.end() - long(tail));
+    size_t found = 0, next = 0; // kept calls found, and where in `before` the next may be
+    for (size_t j = 0; j < m;) {
+        const size_t end = now.GroupEnd(j);
+        const size_t i = match_[j];
+        if (i != NONE && still_[i]) {
+            // A kept group: here whole, the same, outside every scope, after the one before it.
+            if (i < next || before.GroupEnd(i) - i != end - j) return false;
+            for (size_t k = 0; k < end - j; ++k)
+                if (match_[j + k] != i + k) return false;
+            std::fill(moved.begin() + long(j), moved.begin() + long(end), uint8_t(1));
+            found += end - j;
+            next = i + (end - j);
+        } else {
+            for (size_t k = j; k < end; ++k)
+                if (match_[k] != NONE && still_[match_[k]]) return false; // now inside a scope
+        }
+        j = end;
+    }
+    if (found != stillCalls_) return false; // one is gone or changed
     still_ = std::move(moved);
     return true;
 }
 
 void FramePainter::WeighStill(Canvas& target, const DisplayList& before, const DisplayList& now) {
     const size_t n = now.OpCount();
-    const bool sameLayout = DisplayList::SameLayout(before, now);
-    if (stillId_ && !sameLayout && !MoveStill(before, now)) DropStill(target);
-    size_t head = n, tail = 0;
-    if (!sameLayout) CommonEnds(before, now, head, tail);
+    // Each call of this frame that the last one made too, the same (see CallKey).
+    KeysOf(before, keysBefore_);
+    KeysOf(now, keysNow_);
+    index_.clear();
+    for (size_t i = 0; i < keysBefore_.size(); ++i) index_.emplace(keysBefore_[i], i);
+    match_.assign(n, NONE);
+    for (size_t j = 0; j < n; ++j)
+        if (auto it = index_.find(keysNow_[j]);
+            it != index_.end() && DisplayList::SameCall(before, now, it->second, j))
+            match_[j] = it->second;
+    if (stillId_ && (!MoveStill(before, now) || !StillHolds(now))) DropStill(target);
 
-    // Most calls new (another scene), or too many remembered: what was seen no longer tells.
-    if ((head + tail) * 2 < n || seen_.size() > SEEN_PER_CALL * n + 1024) seen_.clear();
-    made_.clear();
+    if (seen_.size() > SEEN_PER_CALL * n + 1024) seen_.clear();
     history_.resize(n);
-    bool keptChanged = false;
-    for (size_t i = 0; i < n; ++i) {
-        const void* source = now.At(i).source;
-        Seen& seen = seen_[CallKey{source, made_[source]++}];
-        history_[i] = &seen;
-        seen.reach = seen.reach.Union(now.Bounds(i));
-        const bool same = sameLayout ? DisplayList::SameCall(before, now, i, i) : i < head || i >= n - tail;
-        if (same) continue;
-        seen.changed = true;
-        keptChanged = keptChanged || (stillId_ && still_[i]);
+    for (size_t j = 0; j < n; ++j) {
+        Seen& seen = seen_[keysNow_[j]];
+        history_[j] = &seen;
+        seen.reach = seen.reach.Union(now.Bounds(j));
+        seen.changed = seen.changed || match_[j] == NONE;
     }
-    if (stillId_ && (keptChanged || !StillHolds(now))) DropStill(target);
     if (++weighed_ < STILL_AFTER) return;
     weighed_ = 0;
 

@@ -47,27 +47,12 @@ class FramePainter {
     // Drops, keeps or makes the still picture for a frame that changed.
     void WeighStill(Canvas& target, const DisplayList& before, const DisplayList& now);
     bool StillHolds(const DisplayList& now) const;
-    // The kept calls as they fall in `now` when the calls were laid out differently in `before`;
-    // false when a kept call is not there, the same, outside every scope.
+    // The kept calls as they fall in `now`; false when one is not there, the same, outside every
+    // scope and in the same order.
     bool MoveStill(const DisplayList& before, const DisplayList& now);
     void DropStill(Canvas& target);
-
-    DisplayList lists_[2];
-    int current_ = 0;
-    bool valid_ = false;
-    uint64_t designerData_ = 0;
-    std::vector<PixelRect> drawn_;
-    uint64_t stillId_ = 0;       // the target's still picture (0: none)
-    std::vector<uint8_t> still_; // the calls it holds
-    size_t stillCalls_ = 0;
-    // Frames that changed since the picture was last weighed; and of each call (known by who made it
-    // and how many calls they made before it in the frame, which holds when other calls come and
-    // go), whether it ever changed and everywhere it drew, over the frames seen.
-    int weighed_ = 0;
-    struct Seen {
-        bool changed = false;
-        PixelRect reach;
-    };
+    // A call is known from frame to frame by who made it and how many calls they made before it in
+    // the frame, which holds when other calls come and go.
     struct CallKey {
         const void* source;
         size_t nth;
@@ -78,9 +63,31 @@ class FramePainter {
             return std::hash<const void*>()(k.source) ^ (k.nth * 0x9e3779b97f4a7c15ull);
         }
     };
+    void KeysOf(const DisplayList& list, std::vector<CallKey>& keys);
+    static constexpr size_t NONE = ~size_t(0);
+
+    DisplayList lists_[2];
+    int current_ = 0;
+    bool valid_ = false;
+    uint64_t designerData_ = 0;
+    std::vector<PixelRect> drawn_;
+    uint64_t stillId_ = 0;       // the target's still picture (0: none)
+    std::vector<uint8_t> still_; // the calls it holds
+    size_t stillCalls_ = 0;
+    // Frames that changed since the picture was last weighed; and of each call, whether it ever
+    // changed and everywhere it drew, over the frames seen.
+    int weighed_ = 0;
+    struct Seen {
+        bool changed = false;
+        PixelRect reach;
+    };
     std::unordered_map<CallKey, Seen, CallHash> seen_;
-    std::unordered_map<const void*, size_t> made_; // calls each source made so far in a frame
-    std::vector<Seen*> history_;                   // of each call of the frame
+    std::vector<Seen*> history_; // of each call of the frame
+    // Matching a frame's calls with the last one's (kept to spare their memory from frame to frame).
+    std::unordered_map<const void*, size_t> made_;
+    std::vector<CallKey> keysBefore_, keysNow_;
+    std::unordered_map<CallKey, size_t, CallHash> index_;
+    std::vector<size_t> match_; // for each call, the same call in the last frame, or NONE
 };
 
 // Merges areas that overlap or touch into their bounding boxes until none do.
