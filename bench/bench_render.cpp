@@ -102,7 +102,6 @@ void LevelStandingStill(benchmark::State& state) {
         benchmark::DoNotOptimize(canvas.Pixels());
     }
     state.counters["drawn"] = double(pixels) / double(state.iterations()) / (double(width) * height);
-    state.counters["stillCalls"] = double(painter.StillCalls());
     state.SetLabel(rt.ActiveScene().Name());
 }
 

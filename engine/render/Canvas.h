@@ -13,10 +13,6 @@
 //   DrawImage(image, rect)
 //   PushClip(rect) / PopClip()          PushAlpha(a) / PopAlpha()   (alpha multiplies everything drawn)
 //   SetSource(object)                   who draws the calls that follow (kept by the recording canvas)
-//   StartStillPicture() / EndStillPicture()  the calls in between draw into a picture the canvas keeps
-//                                       (of a frame's layers that stand still) instead of onto it
-//   ShowStillPicture(id, area)          copies that picture into an area of the canvas
-//   DropStillPicture(id)                frees it
 //
 // Lines are drawn with round joins and round caps.
 #include "engine/math/Math.h"
@@ -84,16 +80,6 @@ class Canvas {
     // The scene object whose drawing follows, or none. Backends that paint ignore it; the recording
     // canvas keeps it with every call, so a check can tell what each shape belongs to.
     virtual void SetSource(const SceneObject* /*object*/) {}
-    // A backend that can keep one picture besides its own pixels: StartStillPicture() starts it anew,
-    // transparent, and returns its id (0: this backend keeps none, and the calls draw on the canvas as
-    // ever); the calls up to EndStillPicture() draw into it. Only outside every clip and alpha scope.
-    // ShowStillPicture() copies the picture of that id into a whole-pixel area of the canvas, as it
-    // stands (under the clip that applies); false, drawing nothing, when the canvas keeps no picture
-    // of that id. DropStillPicture() frees the picture if it is the one of that id.
-    virtual uint64_t StartStillPicture() { return 0; }
-    virtual void EndStillPicture() {}
-    virtual bool ShowStillPicture(uint64_t /*id*/, const Rect& /*area*/) { return false; }
-    virtual void DropStillPicture(uint64_t /*id*/) {}
 };
 
 // What a frame asked to draw, kept as a list: what tests read instead of pixels.

@@ -84,7 +84,6 @@ DisplayList::Op& DisplayList::Add(Kind kind, PixelRect bounds) {
     op.kind = kind;
     op.bounds = bounds;
     op.source = source_;
-    op.nested = !scopes_.empty();
     return op;
 }
 
@@ -297,37 +296,19 @@ void DisplayList::Replay(Canvas& target) const {
     if (source) target.SetSource(nullptr);
 }
 
-void DisplayList::ReplayWithin(Canvas& target, const PixelRect& area,
-                               const std::vector<uint8_t>& skip) const {
-    const SceneObject* source = nullptr;
-    for (size_t i = 0; i < ops_.size(); ++i) {
-        const Op& op = ops_[i];
-        if (i < skip.size() && skip[i]) continue;
-        if (!IsScope(op.kind) && !op.bounds.Intersects(area)) continue;
-        if (op.source != source) target.SetSource(source = op.source);
-        ReplayOp(target, op);
-    }
-    if (source) target.SetSource(nullptr);
-}
-
-void DisplayList::ReplayOnly(Canvas& target, const std::vector<uint8_t>& pick) const {
-    const SceneObject* source = nullptr;
-    for (size_t i = 0; i < ops_.size() && i < pick.size(); ++i) {
-        if (!pick[i]) continue;
-        const Op& op = ops_[i];
-        if (op.source != source) target.SetSource(source = op.source);
-        ReplayOp(target, op);
-    }
-    if (source) target.SetSource(nullptr);
-}
-
 void DisplayList::Replay(Canvas& target, const std::vector<PixelRect>& areas) const {
+    const SceneObject* source = nullptr;
     for (const PixelRect& area : areas) {
         if (area.Empty()) continue;
         target.PushClip(area.ToRect());
-        ReplayWithin(target, area);
+        for (const Op& op : ops_) {
+            if (!IsScope(op.kind) && !op.bounds.Intersects(area)) continue;
+            if (op.source != source) target.SetSource(source = op.source);
+            ReplayOp(target, op);
+        }
         target.PopClip();
     }
+    if (source) target.SetSource(nullptr);
 }
 
 // ---- comparison -----------------------------------------------------------------------------------
@@ -362,21 +343,6 @@ bool DisplayList::GrownPart(const DisplayList& before, size_t i, PixelRect& out)
     return true;
 }
 
-bool DisplayList::SameLayout(const DisplayList& a, const DisplayList& b) {
-    if (a.ops_.size() != b.ops_.size()) return false;
-    for (size_t i = 0; i < a.ops_.size(); ++i) {
-        Kind x = a.ops_[i].kind, y = b.ops_[i].kind;
-        if ((IsScope(x) || IsScope(y)) && x != y) return false;
-    }
-    return true;
-}
-
-size_t DisplayList::GroupEnd(size_t i) const {
-    size_t end = i + 1;
-    while (end < ops_.size() && ops_[end].nested) ++end;
-    return end;
-}
-
 std::vector<PixelRect> DisplayList::Changes(const DisplayList& before, const DisplayList& after) {
     std::vector<PixelRect> out;
     if (before.size_ != after.size_) return {after.Whole()};
@@ -385,7 +351,12 @@ std::vector<PixelRect> DisplayList::Changes(const DisplayList& before, const Dis
         if (!r.Empty()) out.push_back(r);
     };
 
-    if (SameLayout(before, after)) {
+    bool sameShape = n == m;
+    for (size_t i = 0; sameShape && i < n; ++i) {
+        Kind a = before.ops_[i].kind, b = after.ops_[i].kind;
+        sameShape = (IsScope(a) || IsScope(b)) ? a == b : true;
+    }
+    if (sameShape) {
         for (size_t i = 0; i < n; ++i) {
             if (before.SameOp(after, i, i)) continue;
             if (PixelRect grown; after.GrownPart(before, i, grown)) {

@@ -6,13 +6,7 @@
 //   Begin(measure)            starts an empty list; its size and text measures are those of `measure`
 //   Replay(target)            draws the whole list onto a canvas, call for call
 //   Replay(target, areas)     draws it clipped to each area, skipping the calls that cannot reach it
-//   ReplayWithin(target, area, skip)  draws the calls that can reach an area, under whatever clip the
-//                             target has, but those marked in `skip`
-//   ReplayOnly(target, pick)  draws only the calls marked in `pick`
 //   Changes(before, after)    pixel areas outside which the two lists draw the same pixels
-//   SameCall(a, b, i, j)      call i of a the same as call j of b
-//   GroupEnd(i)               where the group of calls that starts at call i ends: a call made outside
-//                             every scope alone, or a scope with all it holds
 //   Size(), OpCount(), Bounds(i)
 //
 // Each call keeps the pixels it may touch (its bounds: conservative, a pixel of antialiasing
@@ -75,19 +69,12 @@ class DisplayList final : public Canvas {
         const Image* image = nullptr;
         const SceneObject* source = nullptr; // passed on at replay, never compared
         PixelRect bounds;
-        bool nested = false; // made inside a clip or alpha scope
     };
 
     void Begin(Canvas& measure);
     void Replay(Canvas& target) const;
     void Replay(Canvas& target, const std::vector<PixelRect>& areas) const;
-    void ReplayWithin(Canvas& target, const PixelRect& area, const std::vector<uint8_t>& skip = {}) const;
-    void ReplayOnly(Canvas& target, const std::vector<uint8_t>& pick) const;
     static std::vector<PixelRect> Changes(const DisplayList& before, const DisplayList& after);
-    static bool SameCall(const DisplayList& a, const DisplayList& b, size_t i, size_t j) {
-        return a.SameOp(b, i, j);
-    }
-    size_t GroupEnd(size_t i) const;
 
     size_t OpCount() const { return ops_.size(); }
     const Op& At(size_t i) const { return ops_[i]; }
@@ -117,8 +104,6 @@ class DisplayList final : public Canvas {
     Op& Add(Kind kind, PixelRect bounds);
     void PointsOf(const std::vector<Vec2>& points, Op& op);
     bool SameOp(const DisplayList& other, size_t i, size_t j) const;
-    // The same number of calls, with scopes at the same places.
-    static bool SameLayout(const DisplayList& a, const DisplayList& b);
     // Whether op i is op i of `before` with points added at its end; then `out` is what they reach.
     bool GrownPart(const DisplayList& before, size_t i, PixelRect& out) const;
     void ReplayOp(Canvas& target, const Op& op) const;

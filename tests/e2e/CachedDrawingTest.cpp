@@ -17,7 +17,6 @@
 #include "game/flow/Scriptable.h"
 #include "game/puzzle/DevGameManager.h"
 #include "game/services/Services.h"
-#include "tests/support/PixelDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +30,28 @@ namespace {
 constexpr float FRAME = 1 / 60.f;
 constexpr int PAINTED_BEFORE_SHOT = 6; // frames painted through the painter up to each shot
 constexpr int MOST_STEPS = 16;         // of 255, on any channel of any pixel
+
+struct Difference {
+    int pixels = 0; // that differ at all
+    int most = 0;   // the largest difference on any channel, in steps of 1/255
+};
+
+Difference Compare(np::CairoCanvas& a, np::CairoCanvas& b) {
+    Difference d;
+    const unsigned char* pa = a.Pixels();
+    const unsigned char* pb = b.Pixels();
+    for (int y = 0; y < a.Height(); ++y) {
+        const unsigned char* ra = pa + size_t(y) * size_t(a.Stride());
+        const unsigned char* rb = pb + size_t(y) * size_t(b.Stride());
+        for (int x = 0; x < a.Width(); ++x) {
+            int here = 0;
+            for (int c = 0; c < 4; ++c) here = std::max(here, std::abs(int(ra[4 * x + c]) - int(rb[4 * x + c])));
+            d.pixels += here > 0;
+            d.most = std::max(d.most, here);
+        }
+    }
+    return d;
+}
 
 } // namespace
 
@@ -85,7 +106,7 @@ TEST(CachedDrawing, EveryLevelLooksTheSameAsDrawnWholeWithNothingKept) {
                     if (frame >= at - PAINTED_BEFORE_SHOT) painter.Paint(cached, draw);
                 }
                 draw(direct);
-                const np::testing::PixelDifference d = np::testing::ComparePixels(cached, direct);
+                const Difference d = Compare(cached, direct);
                 ++compared;
                 const std::string shot = name + "-" + moment;
                 auto write = [&](const std::filesystem::path& to) {
@@ -98,9 +119,8 @@ TEST(CachedDrawing, EveryLevelLooksTheSameAsDrawnWholeWithNothingKept) {
                 // the antialiased rim of a path or a stroke, off by a few steps of a channel; a shape
                 // missing, torn or a pixel off differs by far more.
                 if (d.most > MOST_STEPS) write(folder / "differ");
-                EXPECT_LE(d.most, MOST_STEPS)
-                    << shot << ": " << d.pixels << " pixels differ, by up to " << d.most
-                    << "/255 (the pair is in " << (folder / "differ").string() << ")";
+                EXPECT_LE(d.most, MOST_STEPS) << shot << ": " << d.pixels << " pixels differ, by up to " << d.most
+                                     << "/255 (the pair is in " << (folder / "differ").string() << ")";
             }
             input.SetFeeder({});
         }

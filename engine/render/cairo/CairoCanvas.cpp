@@ -7,7 +7,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -25,10 +24,8 @@ CairoCanvas::CairoCanvas(int width, int height)
 }
 
 CairoCanvas::~CairoCanvas() {
-    if (front_) EndStillPicture();
     pictures_.Clear(); // before the context that may still hold one of them as its source
     cairo_destroy(cr_);
-    if (still_) cairo_surface_destroy(still_);
     cairo_surface_destroy(surface_);
     for (cairo_font_face_t* f : faces_) cairo_font_face_destroy(f);
 }
@@ -590,65 +587,6 @@ void CairoCanvas::PopClip() {
     clips_.pop_back();
     cairo_restore(cr_);
 }
-// ---- the still picture ---------------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_lastStillId{0};
-} // namespace
-
-uint64_t CairoCanvas::StartStillPicture() {
-    if (front_ || !clips_.empty() || alpha_.size() != 1) return 0;
-    if (!still_) {
-        still_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-        if (cairo_surface_status(still_) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(still_);
-            still_ = nullptr;
-            return 0;
-        }
-    }
-    cairo_t* cr = cairo_create(still_);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    front_ = cr_;
-    cr_ = cr;
-    return stillId_ = ++g_lastStillId;
-}
-
-void CairoCanvas::EndStillPicture() {
-    if (!front_) return;
-    // Scopes the calls left open close with the picture: the canvas's own context never saw them.
-    while (!clips_.empty()) PopClip();
-    alpha_.assign(1, 1.0f);
-    cairo_destroy(cr_);
-    cr_ = front_;
-    front_ = nullptr;
-    cairo_surface_flush(still_);
-}
-
-bool CairoCanvas::ShowStillPicture(uint64_t id, const Rect& area) {
-    if (front_ || !still_ || id == 0 || id != stillId_) return false;
-    cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr_, still_, 0, 0);
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, std::round(area.x), std::round(FlipY(area.y + area.height)), std::round(area.width),
-                    std::round(area.height));
-    cairo_fill(cr_);
-    cairo_restore(cr_);
-    return true;
-}
-
-void CairoCanvas::DropStillPicture(uint64_t id) {
-    if (id == 0 || id != stillId_) return;
-    if (front_) EndStillPicture();
-    if (still_) cairo_surface_destroy(still_);
-    still_ = nullptr;
-    stillId_ = 0;
-}
-
 void CairoCanvas::PushAlpha(float alpha) {
     alpha_.push_back(alpha_.back() * Clamp01(alpha));
 }

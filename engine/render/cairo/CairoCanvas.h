@@ -5,9 +5,6 @@
 // Shapes and texts that fit in a small picture go through a raster cache (RasterCache.h): the second
 // time the same call is made at the same place within a pixel, its picture is kept, and from then on
 // it is copied instead of drawn. Text measures are kept per string, size and weight.
-//
-// It keeps one still picture (Canvas.h) besides: a second image of its size, drawn into through a
-// context of its own, so the raster cache and the text measures serve both.
 #include "engine/render/Canvas.h"
 #include "engine/render/cairo/RasterCache.h"
 
@@ -62,10 +59,6 @@ class CairoCanvas final : public Canvas {
     void PopClip() override;
     void PushAlpha(float alpha) override;
     void PopAlpha() override;
-    uint64_t StartStillPicture() override;
-    void EndStillPicture() override;
-    bool ShowStillPicture(uint64_t id, const Rect& area) override;
-    void DropStillPicture(uint64_t id) override;
 
   private:
     // One call that can be cached, in device pixels (y down).
@@ -107,10 +100,7 @@ class CairoCanvas final : public Canvas {
 
     int width_, height_;
     cairo_surface_t* surface_;
-    cairo_t* cr_;              // where calls draw: the canvas's own context, or the still picture's
-    cairo_t* front_ = nullptr; // the canvas's own while the still picture is drawn into
-    cairo_surface_t* still_ = nullptr;
-    uint64_t stillId_ = 0;
+    cairo_t* cr_;
     cairo_font_face_t* faces_[2]; // normal, bold
     std::vector<float> alpha_{1.0f};
     Shape shape_;     // the call being made (its storage reused)

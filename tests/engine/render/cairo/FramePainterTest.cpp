@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <random>
-#include <string>
 
 using namespace np;
 
@@ -213,68 +211,4 @@ TEST(FramePainter, AFrameLikeTheLastDrawsNothingAndANewSizeDrawsAll) {
     // The designer data changed: what a sprite looks like may have, too.
     SpriteLibrary::Shared().Add("painter-test", SpriteDef{});
     EXPECT_EQ(painter.Paint(other, draw), (std::vector<PixelRect>{{0, 0, 100, 100}}));
-}
-
-namespace {
-// A board standing still but for what a tutorial does: a line drawn early (beneath the pads) that
-// grows along a path and starts again, a hand above the pads that follows it and now and then
-// leaves, a pulsing token drawn after calls that stand still, and a marker drawn before a pad that
-// it reaches only late in its walk.
-void StandingBoard(Canvas& c, int frame) {
-    c.Clear({0.95f, 0.93f, 0.9f, 1});
-    c.FillGradient({0, 0, 200, 300}, 0, {0.2f, 0.3f, 0.5f, 1}, {0.6f, 0.7f, 0.9f, 1});
-    c.FillRoundedRect({10, 10, 180, 280}, 30, {1, 1, 1, 0.3f});
-    std::vector<Vec2> line;
-    for (int k = 0; k <= frame % 50; ++k) line.push_back({40 + 2.4f * float(k), 60 + 3.6f * float(k)});
-    c.StrokePolyline(line, 12, {0.9f, 0.7f, 0.1f, 0.8f});
-    const float walk = float(frame % 120);
-    c.FillCircle({20 + walk, 250}, 6, {0.8f, 0.1f, 0.1f, 1}); // reaches the last pad late
-    for (int i = 0; i < 5; ++i) {
-        const Vec2 at{40 + 30 * float(i), 60 + 45 * float(i)};
-        c.FillGradient({at.x - 14, at.y - 14, 28, 28}, 14, {0.2f, 0.6f, 0.3f, 1}, {0.5f, 0.9f, 0.6f, 1});
-        c.DrawText(std::to_string(i + 1), at, Outlined(16));
-    }
-    if (frame % 70 < 60) { // the hand leaves for a while: the calls after it move up the list
-        const Vec2 tip = line.back();
-        for (int f = 0; f < 4; ++f)
-            c.FillRoundedRect({tip.x + 4 * float(f), tip.y - 20, 5, 20}, 2.5f, {1, 0.85f, 0.7f, 1});
-    }
-    c.FillGradient({125, 250 - 12, 24, 24}, 6, {0.9f, 0.9f, 0.2f, 1}, {1, 1, 0.6f, 1}); // the last pad
-    c.PushAlpha(0.7f); // a scope standing still
-    c.FillRoundedRect({150, 20, 40, 20}, 6, {0.1f, 0.1f, 0.1f, 1});
-    c.PopAlpha();
-    const float pulse = 1 + 0.1f * std::sin(float(frame) * 0.3f);
-    c.FillGradient({100 - 12 * pulse, 150 - 12 * pulse, 24 * pulse, 24 * pulse}, 12 * pulse,
-                   {0.9f, 0.4f, 0.1f, 1}, {1, 0.8f, 0.3f, 1});
-    c.DrawText("Draw a path", {100, 280}, Outlined(14));
-}
-} // namespace
-
-// Standing still but for a few things, the painter keeps most of the frame as a still picture and
-// draws again only the rest, and its canvas is still what a whole redraw gives, frame after frame,
-// through the picture being made, dropped (the marker reaching a kept pad, the hand leaving) and
-// made again.
-TEST(FramePainter, KeepsWhatStandsStillAsAPictureAndStillPaintsWhatAWholeRedrawWould) {
-    for (bool pictures : {false, true}) {
-        CairoCanvas painted(200, 300), whole(200, 300);
-        painted.KeepPictures(pictures);
-        whole.KeepPictures(false);
-        FramePainter painter;
-        size_t mostKept = 0;
-        int framesKept = 0;
-        const int frames = 260;
-        for (int frame = 0; frame < frames; ++frame) {
-            auto draw = [&](Canvas& c) { StandingBoard(c, frame); };
-            painter.Paint(painted, draw);
-            mostKept = std::max(mostKept, painter.StillCalls());
-            framesKept += painter.StillCalls() > 0;
-            whole.Clear(Color::Clear());
-            draw(whole);
-            Difference d = Compare(painted, whole);
-            ASSERT_LE(d.beyondRounding, 12) << "frame " << frame << ", pictures " << pictures;
-            ASSERT_LE(d.most, 48) << "frame " << frame << ", pictures " << pictures;
-        }
-        EXPECT_GE(mostKept, 8u) << "the background, the board, the pads and their labels";
-        EXPECT_GT(framesKept, frames / 2);
-    }
 }
