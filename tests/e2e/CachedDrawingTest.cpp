@@ -5,18 +5,15 @@
 //
 // NUMPATHS_DRAWING_SHOTS=FOLDER writes every pair there (<level>-<moment>-cached.png and -direct.png)
 // to look at; a pair that differs is written to the temporary folder whatever it says.
-#include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/headless/InputScript.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/cairo/CairoCanvas.h"
-#include "engine/storage/PreferenceStore.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/Scriptable.h"
 #include "game/puzzle/DevGameManager.h"
 #include "game/services/Services.h"
+#include "tests/e2e/Launch.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +56,16 @@ TEST(CachedDrawing, EveryLevelLooksTheSameAsDrawnWholeWithNothingKept) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("numpaths-cached-" + std::to_string(getpid()));
     const char* shots = std::getenv("NUMPATHS_DRAWING_SHOTS");
-    game::EventManager::Clear();
-    game::Scriptable::Clear();
-    game::Services::Reset();
+    e2e::ResetProcessState();
     game::Services::SetDataFolder(folder);
     np::MemoryStore store;
-    np::PreferenceStore::SetActive(&store);
     {
-        app::Game game;
-        np::Runtime rt;
-        app::Game::AddSystems(rt);
-        game.LoadAssets(rt, "assets");
+        e2e::Launch launch(store);
+        np::Runtime& rt = launch.rt;
         const np::Vec2 screen{540, 960};
         np::Input& input = *rt.GetSystem<np::Input>();
-        input.SetScreenSize(screen);
         auto draw = [&rt](np::Canvas& c) { np::RenderSystem::Of(rt).DrawFrame(c); };
-        auto project = [&rt](np::Vec3 world) -> std::optional<np::Vec2> {
-            np::Camera* camera = np::Camera::Main(rt);
-            if (!camera) return std::nullopt;
-            return np::Vec2(camera->WorldToScreen(world));
-        };
+        const np::WorldToScreen project = launch.Projection();
         int compared = 0;
         for (int index = 1; index < rt.SceneCount(); ++index) {
             const std::string name = std::filesystem::path(rt.BuildEntry(index)->file).stem().string();
@@ -125,13 +112,9 @@ TEST(CachedDrawing, EveryLevelLooksTheSameAsDrawnWholeWithNothingKept) {
             input.SetFeeder({});
         }
         EXPECT_GE(compared, 100);
-        rt.Shutdown();
     }
     np::PreferenceStore::SetActive(nullptr);
-    game::EventManager::Clear();
-    game::Scriptable::Clear();
-    game::Services::Reset();
-    game::DevGameManager::GAME_END = false;
+    e2e::ResetProcessState();
     if (!::testing::Test::HasFailure()) {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

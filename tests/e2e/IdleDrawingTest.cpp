@@ -1,18 +1,15 @@
 // The shipped levels standing still, painted as the window paints them: once the start-up fades are
 // over, a frame draws again only what moves (the movers' idle pulse, a tutorial hand), never the
 // whole screen, and the pictures kept of what stays put are not drawn again at all.
-#include "app/Game.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/FramePainter.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/cairo/CairoCanvas.h"
-#include "engine/storage/PreferenceStore.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/Scriptable.h"
 #include "game/puzzle/DevGameManager.h"
 #include "game/puzzle/TutorialDrawer.h"
 #include "game/services/Services.h"
+#include "tests/e2e/Launch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +19,13 @@
 TEST(IdleDrawing, AStandingLevelRedrawsOnlyWhatMoves) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("numpaths-idle-" + std::to_string(getpid()));
-    game::EventManager::Clear();
-    game::Scriptable::Clear();
-    game::Services::Reset();
+    e2e::ResetProcessState();
     game::Services::SetDataFolder(folder);
-    game::DevGameManager::GAME_END = false;
     np::MemoryStore store;
-    np::PreferenceStore::SetActive(&store);
     {
-        app::Game game;
-        np::Runtime rt;
-        app::Game::AddSystems(rt);
-        game.LoadAssets(rt, "assets");
+        e2e::Launch launch(store);
+        np::Runtime& rt = launch.rt;
         const np::Vec2 screen{540, 960};
-        rt.GetSystem<np::Input>()->SetScreenSize(screen);
         auto draw = [&rt](np::Canvas& c) { np::RenderSystem::Of(rt).DrawFrame(c); };
         int levels = 0;
         for (int index = 1; index < rt.SceneCount(); ++index) {
@@ -67,12 +57,9 @@ TEST(IdleDrawing, AStandingLevelRedrawsOnlyWhatMoves) {
             }
         }
         EXPECT_GE(levels, 10);
-        rt.Shutdown();
     }
     np::PreferenceStore::SetActive(nullptr);
-    game::EventManager::Clear();
-    game::Scriptable::Clear();
-    game::Services::Reset();
+    e2e::ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }

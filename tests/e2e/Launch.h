@@ -57,15 +57,18 @@ struct Launch {
         rt.LoadScene(buildIndex);
         if (step) rt.Step(FRAME);
     }
+    // Board points to screen pixels through the main camera, as the headless runner's scripts use them.
+    np::WorldToScreen Projection() {
+        np::Runtime* r = &rt;
+        return [r](np::Vec3 w) -> std::optional<np::Vec2> {
+            np::Camera* c = np::Camera::Main(*r);
+            if (!c) return std::nullopt;
+            return np::Vec2(c->WorldToScreen(w));
+        };
+    }
     // Plays an input script from the next frame on for `frames` frames, calling `watch` after each.
     void Play(const std::string& script, int frames, const std::function<void(int)>& watch = {}) {
-        np::Runtime* r = &rt;
-        rt.GetSystem<np::Input>()->SetFeeder(
-            np::ScriptPlayer(np::InputScript::Load(script), [r](np::Vec3 w) -> std::optional<np::Vec2> {
-                np::Camera* c = np::Camera::Main(*r);
-                if (!c) return std::nullopt;
-                return np::Vec2(c->WorldToScreen(w));
-            }));
+        rt.GetSystem<np::Input>()->SetFeeder(np::ScriptPlayer(np::InputScript::Load(script), Projection()));
         for (int f = 1; f <= frames; ++f) {
             rt.Step(FRAME);
             if (watch) watch(f);
