@@ -560,6 +560,8 @@ const std::vector<LayoutShape>& LayoutShapes() {
         {"844x390", {844, 390}, PHONE_CSS_PER_MM},
         {"768x1024", {768, 1024}, TABLET_CSS_PER_MM},
         {"1080x1920", {1080, 1920}, 3.0f * PHONE_CSS_PER_MM},
+        {"960x540", {960, 540}, 1.5f * PHONE_CSS_PER_MM},
+        {"1024x768", {1024, 768}, TABLET_CSS_PER_MM},
     };
     return shapes;
 }
