@@ -39,35 +39,6 @@ geom::Aabb Grown(const geom::Aabb& b, float margin) {
 
 } // namespace
 
-bool BoundsTree::RayBox(const geom::Aabb& b, const Vec3& o, const Vec3& inv, float tmax, float& enter) {
-    if (b.min.x > b.max.x) return false; // nothing beneath
-    float t0 = 0, t1 = tmax;
-    for (int i = 0; i < 3; ++i) {
-        if (std::isinf(inv[i])) {
-            if (o[i] < b.min[i] || o[i] > b.max[i]) return false;
-            continue;
-        }
-        float ta = (b.min[i] - o[i]) * inv[i], tb = (b.max[i] - o[i]) * inv[i];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    enter = t0;
-    return true;
-}
-
-void BoundsTree::RefreshKids(int32_t node) {
-    const Node& n = nodes_[size_t(node)];
-    Kids& k = kids_[size_t(node)];
-    const int32_t children[2] = {n.left, n.right};
-    for (int side = 0; side < 2; ++side) {
-        const Node& c = nodes_[size_t(children[side])];
-        k.box[side] = c.box;
-        k.kid[side] = c.left == NONE ? ~int32_t(c.item) : children[side];
-    }
-}
-
 int32_t BoundsTree::Allocate() {
     if (free_ != NONE) {
         int32_t n = free_;
@@ -76,7 +47,6 @@ int32_t BoundsTree::Allocate() {
         return n;
     }
     nodes_.emplace_back();
-    kids_.emplace_back();
     return int32_t(nodes_.size() - 1);
 }
 
@@ -94,11 +64,13 @@ int32_t BoundsTree::Insert(const geom::Aabb& box, uint32_t item, float margin) {
     InsertLeaf(leaf);
     ++leaves_;
     ++insertedSinceBuild_;
+    ++changes_;
     return leaf;
 }
 
 void BoundsTree::Rebuild() {
     insertedSinceBuild_ = 0;
+    ++changes_;
     if (root_ == NONE) return;
     scratch_.clear();
     inner_.clear();
@@ -152,7 +124,6 @@ int32_t BoundsTree::Build(int32_t* leaves, size_t count) {
     n.height = 1 + std::max(nodes_[size_t(left)].height, nodes_[size_t(right)].height);
     nodes_[size_t(left)].parent = node;
     nodes_[size_t(right)].parent = node;
-    RefreshKids(node);
     return node;
 }
 
@@ -160,6 +131,7 @@ void BoundsTree::Remove(int32_t leaf) {
     RemoveLeaf(leaf);
     Free(leaf);
     --leaves_;
+    ++changes_;
 }
 
 bool BoundsTree::Move(int32_t leaf, const geom::Aabb& box, float margin) {
@@ -170,6 +142,7 @@ bool BoundsTree::Move(int32_t leaf, const geom::Aabb& box, float margin) {
     nodes_[size_t(leaf)].box = Grown(box, margin);
     InsertLeaf(leaf);
     ++insertedSinceBuild_;
+    ++changes_;
     return true;
 }
 
@@ -244,7 +217,6 @@ void BoundsTree::FixUpwards(int32_t node) {
         const Node& r = nodes_[size_t(n.right)];
         const int32_t height = 1 + std::max(l.height, r.height);
         const geom::Aabb box = Union(l.box, r.box);
-        RefreshKids(at); // its children or their bounds may have changed even where its own did not
         // Above the node that changed, a node left as it was leaves everything above it as it was:
         // most changes stop low down, so taking a leaf out of a big tree costs about as much as out
         // of a small one.
@@ -293,8 +265,6 @@ int32_t BoundsTree::Balance(int32_t a) {
     const Node& k = nodes_[size_t(keep)];
     U.box = Union(A.box, k.box);
     U.height = 1 + std::max(A.height, k.height);
-    RefreshKids(a);
-    RefreshKids(up);
     return up;
 }
 

@@ -51,6 +51,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoundsTree.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayTree.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/Shapes.h"
 
@@ -242,7 +243,11 @@ class PhysicsWorld : public FrameSystem {
     // The broad phase and the ray tree: colliders that no body moves, and those it does (kept in
     // grown bounds, so moving a little costs nothing).
     BoundsTree still_, moving_;
-    bool movingTightStale_ = true; // moving_'s own bounds need gathering again before a ray
+    // What rays search, flattened from the trees before a ray when they changed: the still tree's bounds,
+    // the moving colliders' own (not grown) bounds, which a ray misses more often.
+    RayTree stillRays_, movingRays_;
+    uint64_t stillRaysAt_ = ~uint64_t(0), movingRaysAt_ = ~uint64_t(0); // the trees' Changes() then
+    bool movingTightStale_ = true; // a moving collider was read since movingRays_ was made
     std::vector<Pair> pairs_;
     int32_t freePairs_ = BoundsTree::NONE; // chained through next[0]
 

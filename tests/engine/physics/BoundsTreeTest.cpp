@@ -1,4 +1,5 @@
 #include "engine/physics/BoundsTree.h"
+#include "engine/physics/RayTree.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,30 @@ struct Mirror {
     std::map<int32_t, uint32_t> items;
 
     void Insert(const geom::Aabb& b, uint32_t item, float margin) {
+        const uint64_t before = tree.Changes();
         int32_t leaf = tree.Insert(b, item, margin);
+        EXPECT_NE(tree.Changes(), before);
         grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
         items[leaf] = item;
     }
     void Remove(int32_t leaf) {
+        const uint64_t before = tree.Changes();
         tree.Remove(leaf);
+        EXPECT_NE(tree.Changes(), before);
         grown.erase(leaf);
         items.erase(leaf);
     }
     void Move(int32_t leaf, const geom::Aabb& b, float margin) {
-        if (tree.Move(leaf, b, margin)) grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
+        const uint64_t before = tree.Changes();
+        const bool moved = tree.Move(leaf, b, margin);
+        EXPECT_EQ(tree.Changes() != before, moved) << "a flattened copy is made again when the tree changed";
+        if (moved) grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
         EXPECT_TRUE(geom::BoundsOverlap(tree.Bounds(leaf), b)) << "a moved leaf holds its box";
     }
     void SetItem(int32_t leaf, uint32_t item) {
+        const uint64_t before = tree.Changes();
         tree.SetItem(leaf, item);
+        EXPECT_NE(tree.Changes(), before);
         items[leaf] = item;
     }
     std::multiset<uint32_t> Query(const geom::Aabb& q) const {
@@ -58,8 +68,8 @@ struct Mirror {
 
 // Leaves going in, out and about in every order (a grid row by row, at random, moving a little and
 // far, standing for another item), with rebuilds between: every query finds exactly the leaves whose
-// grown bounds it meets, every ray every leaf it passes through (searching the grown bounds or the
-// gathered own ones), and the tree stays balanced.
+// grown bounds it meets, every ray through the tree flattened for rays every leaf it passes through
+// (searching the grown bounds or the leaves' own), every change is counted, and the tree stays balanced.
 TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
     std::mt19937 rng(11), renumbering(12);
     std::uniform_real_distribution<float> u(0, 1);
@@ -106,10 +116,12 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
             const Vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
             const float tmax = 100;
             std::multiset<uint32_t> seen, expected, seenTight, expectedTight;
-            m.tree.Ray(origin, inv, tmax, [&](uint32_t item) { seen.insert(item); });
+            RayTree rays;
+            rays.Build(m.tree, [&](int32_t leaf) -> const geom::Aabb& { return m.tree.Bounds(leaf); });
+            rays.Ray(origin, inv, tmax, [&](uint32_t item) { seen.insert(item); });
             float enter;
             for (const auto& [leaf, b] : m.grown)
-                if (BoundsTree::RayBox(b, origin, inv, tmax, enter)) expected.insert(m.items.at(leaf));
+                if (RayTree::RayBox(b, origin, inv, tmax, enter)) expected.insert(m.items.at(leaf));
             ASSERT_EQ(seen, expected) << "round " << round;
             // Own bounds: the grown ones shrunk back by a quarter of their size.
             std::map<uint32_t, geom::Aabb> own;
@@ -117,11 +129,10 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
                 const Vec3 in = (b.max - b.min) * 0.25f;
                 own[m.items.at(leaf)] = {b.min + in, b.max - in};
             }
-            m.tree.Tighten([&](uint32_t item) -> const geom::Aabb& { return own.at(item); });
-            auto tight = [&](uint32_t item) { seenTight.insert(item); };
-            m.tree.Ray(origin, inv, tmax, tight, true);
+            rays.Build(m.tree, [&](int32_t leaf) -> const geom::Aabb& { return own.at(m.tree.Item(leaf)); });
+            rays.Ray(origin, inv, tmax, [&](uint32_t item) { seenTight.insert(item); });
             for (const auto& [item, b] : own)
-                if (BoundsTree::RayBox(b, origin, inv, tmax, enter)) expectedTight.insert(item);
+                if (RayTree::RayBox(b, origin, inv, tmax, enter)) expectedTight.insert(item);
             ASSERT_EQ(seenTight, expectedTight) << "round " << round;
         }
     }
@@ -131,41 +142,4 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
     for (int32_t leaf : leaves) m.Remove(leaf);
     EXPECT_TRUE(m.tree.Empty());
     EXPECT_TRUE(m.Query(Box({0, 0, 0}, 1000)).empty());
-}
-
-// A ray that runs along an axis takes the careful test; one along no axis the quick one. Both agree
-// on boxes it touches at an edge, passes beside, starts in and only reaches beyond its length.
-TEST(BoundsTree, RayBoxTable) {
-    const geom::Aabb b{{0, 0, 0}, {2, 2, 2}};
-    struct Case {
-        Vec3 origin, direction;
-        float tmax;
-        bool meets;
-        float enter;
-    } cases[] = {
-        // enter: distance along the direction made unit
-        {{1, 5, 1}, {0, -1, 0}, 10, true, 3},             // straight down onto the top
-        {{2, 5, 1}, {0, -1, 0}, 10, true, 3},             // along the edge plane x = 2
-        {{2.01f, 5, 1}, {0, -1, 0}, 10, false, 0},        // just beside it
-        {{1, 1, 1}, {0.3f, -1, 0.2f}, 10, true, 0},       // from inside
-        {{1, 5, 1}, {0.1f, -1, 0.1f}, 2.5f, false, 0},    // too short to reach it
-        {{-1, 5, -1}, {0.3f, -1, 0.3f}, 10, true, 3.62f}, // in through the x and z faces' corner
-        {{5, 5, 5}, {1, 1, 1}, 10, false, 0},             // pointing away
-    };
-    for (const Case& c : cases) {
-        Vec3 d = Normalized(c.direction);
-        Vec3 inv(1 / d.x, 1 / d.y, 1 / d.z);
-        float enter = -1;
-        EXPECT_EQ(BoundsTree::RayBox(b, c.origin, inv, c.tmax, enter), c.meets)
-            << c.origin.x << "," << c.origin.y;
-        if (c.meets) {
-            EXPECT_NEAR(enter, c.enter, 0.01f);
-        }
-        BoundsTree::RaySlabs slabs(c.origin, inv);
-        float enter2 = -1;
-        EXPECT_EQ(slabs.Meets(b, c.tmax, enter2), c.meets);
-        if (c.meets) {
-            EXPECT_NEAR(enter2, enter, 1e-4f);
-        }
-    }
 }
