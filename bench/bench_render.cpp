@@ -7,6 +7,8 @@
 //                                loop, each frame painted as the window paints it (FramePainter.h:
 //                                only what changed is drawn again); only the painting is timed. When
 //                                the script is over, the level starts again.
+//                                Counters: the share of the canvas drawn a frame, and of the
+//                                canvas's drawing calls that find their picture kept ("hits").
 //   BusiestLevelPlayingWhole/W/H the same, every frame drawn whole (the worst case: a panel fading over
 //                                everything)
 //   LevelStandingStill/N/W/H     build index N standing still (only its idle pulse and a tutorial hand
@@ -16,6 +18,8 @@
 #include "engine/render/cairo/CairoCanvas.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +74,8 @@ void Playing(benchmark::State& state, bool whole) {
     state.counters["drawn"] = double(pixels) / double(state.iterations()) / (double(width) * height);
     state.counters["pictures"] = double(canvas.Pictures().Count());
     state.counters["pictureMB"] = double(canvas.Pictures().Bytes()) / 1e6;
+    const np::RasterCache& kept = canvas.Pictures();
+    state.counters["hits"] = double(kept.Hits()) / double(std::max<uint64_t>(kept.Hits() + kept.Misses(), 1));
     state.SetLabel(level.Label());
 }
 

@@ -43,6 +43,10 @@ struct TextStyle {
     Color color = Color::Black();
     Color outline = Color::Clear(); // an edge around each letter, drawn beneath its fill
     float outlineWidth = 0;         // pixels
+    // The size the text settles at when it is drawn larger or smaller only for a while (a pop-in, a
+    // pulse); 0 when `size` is its own. A backend may then draw it from a picture made at a size
+    // near `size` and scaled, rather than set up every passing size's letters anew.
+    float restSize = 0;
 };
 
 // Straight (not premultiplied) RGBA pixels, rows from the top.

@@ -38,7 +38,7 @@ bool SameRect(const Rect& a, const Rect& b) {
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
     return a.size == b.size && a.bold == b.bold && a.align == b.align && SameColor(a.color, b.color) &&
-           SameColor(a.outline, b.outline) && a.outlineWidth == b.outlineWidth;
+           SameColor(a.outline, b.outline) && a.outlineWidth == b.outlineWidth && a.restSize == b.restSize;
 }
 
 } // namespace

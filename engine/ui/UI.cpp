@@ -29,6 +29,7 @@ void TextLabel::Draw(Canvas& canvas, const Rect& rect, const UIDrawContext& cont
     TextStyle style;
     style.size = fontSize * context.scale;
     if (!(style.size > 0)) return;
+    if (context.magnified != 1 && context.magnified > 0) style.restSize = style.size / context.magnified;
     style.bold = bold;
     style.align = align;
     style.color = Tinted(color, context.tint);
@@ -177,6 +178,7 @@ UIArea Scaled(const UIArea& area, Vec2 pivot, float sx, float sy, bool coverFoll
     out.content = ScaledAbout(area.content, pivot, sx, sy);
     if (coverFollows) out.cover = out.content;
     out.scale = area.scale * std::min(sx, sy);
+    out.magnified = area.magnified * std::min(sx, sy);
     return out;
 }
 
@@ -270,6 +272,7 @@ void UISystem::DrawTree(Canvas& canvas, const SceneObject& object, const UIArea&
 
     UIDrawContext context;
     context.scale = area.scale;
+    context.magnified = area.magnified;
     context.sprites = &sprites_;
     if (live) context.tint = button->StateTint(pressed);
     canvas.SetSource(&object);

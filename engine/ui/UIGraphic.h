@@ -18,6 +18,7 @@ using SpriteDrawer =
 
 struct UIDrawContext {
     float scale = 1;             // screen pixels per reference pixel
+    float magnified = 1;         // the part of `scale` that objects' own scales add (UIArea)
     Color tint = Color::White(); // the state of a button on the same object (pressed, not interactable)
     const SpriteDrawer* sprites = nullptr;
 };

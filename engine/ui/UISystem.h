@@ -68,6 +68,9 @@ struct UIArea {
     Rect cover;
     float scale = 1;   // screen pixels per reference pixel inside it
     bool wide = false; // the screen's safe area is wider than tall (ScreenRect::wide applies)
+    // The part of `scale` that objects' own scales (a pop-in, a pulse, a pressed button) add to the
+    // layout's: text inside is drawn at the layout's size, magnified by it.
+    float magnified = 1;
 };
 
 class UISystem : public FrameSystem {

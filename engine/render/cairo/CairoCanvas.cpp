@@ -270,9 +270,10 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
     }
 }
 
-void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h) {
+void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h, bool mask) {
     key_.clear();
     Put(key_, s.kind);
+    Put(key_, mask);
     Put(key_, s.closed);
     Put(key_, w);
     Put(key_, h);
@@ -284,9 +285,11 @@ void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h) {
     Put(key_, s.lineWidth);
     Put(key_, s.width);
     Put(key_, s.height);
-    PutColor(key_, s.color);
-    if (s.kind == Shape::Kind::FillGradient) PutColor(key_, s.top);
-    Put(key_, s.alpha);
+    if (!mask) {
+        PutColor(key_, s.color);
+        if (s.kind == Shape::Kind::FillGradient) PutColor(key_, s.top);
+        Put(key_, s.alpha);
+    }
     if (s.kind == Shape::Kind::Text) {
         Put(key_, s.style.size);
         Put(key_, s.style.bold);
@@ -294,6 +297,17 @@ void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h) {
         Put(key_, s.style.outlineWidth);
         key_.append(s.text);
     }
+}
+
+cairo_surface_t* CairoCanvas::PictureOf(const Shape& s, int ox, int oy, int w, int h, bool mask) {
+    cairo_surface_t* picture = cairo_image_surface_create(mask ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(picture);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    PaintOn(cr, s, ox, oy);
+    cairo_destroy(cr);
+    cairo_surface_flush(picture);
+    return picture;
 }
 
 void CairoCanvas::KeepPictures(bool keep) {
@@ -318,18 +332,30 @@ void CairoCanvas::Paint(Shape& s) {
         pictures_.Clear();
         designerData_ = SpriteLibrary::Generation();
     }
-    KeyOf(s, ox, oy, w, h);
+    // A shape of one colour is kept as how much of each pixel it covers, and filled with its colour
+    // where it is copied: a quarter of the bytes, the same arithmetic as drawing it (the colour laid
+    // on through the cover), and one picture for every colour and strength it is drawn in. Text stays
+    // in colour: the font's settings may colour its edges.
+    const bool mask = s.kind != Shape::Kind::FillGradient && s.kind != Shape::Kind::Text;
+    KeyOf(s, ox, oy, w, h, mask);
     cairo_surface_t* picture = pictures_.Find(key_);
     if (!picture) {
         if (!pictures_.Admits(key_)) return PaintOn(cr_, s, 0, 0);
-        picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-        cairo_t* cr = cairo_create(picture);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        PaintOn(cr, s, ox, oy);
-        cairo_destroy(cr);
-        cairo_surface_flush(picture);
+        if (mask) {
+            const Color color = s.color;
+            const double alpha = s.alpha;
+            s.color = Color::White(), s.alpha = 1;
+            picture = PictureOf(s, ox, oy, w, h, true);
+            s.color = color, s.alpha = alpha;
+        } else {
+            picture = PictureOf(s, ox, oy, w, h, false);
+        }
         pictures_.Insert(key_, picture);
+    }
+    if (mask) {
+        cairo_set_source_rgba(cr_, s.color.r, s.color.g, s.color.b, double(s.color.a) * s.alpha);
+        cairo_mask_surface(cr_, picture, ox, oy);
+        return;
     }
     cairo_set_source_surface(cr_, picture, ox, oy);
     cairo_paint(cr_);
@@ -508,6 +534,13 @@ void CairoCanvas::StrokeRoundedRect(const Rect& box, float radius, float width, 
 }
 
 Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+    if (const double at = PassingSize(style); at > 0) {
+        TextStyle made = style;
+        made.size = float(at);
+        const TextExtents& e = Extents(text, made);
+        const double k = double(style.size) / at;
+        return {float(e.advance * k), float(e.height * k)};
+    }
     // Measured at a size the library handles and scaled: extents grow in proportion to the size.
     const float size = std::isfinite(style.size) ? std::max(style.size, 1.0f) : MAX_TEXT_SIZE;
     const TextExtents& e = Extents(text, style);
@@ -520,6 +553,7 @@ void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& 
     // Letters larger than twice the largest canvas (a label seen through a camera that magnifies
     // without bound) would show only a part of one stroke, and the library leaks on such sizes.
     if (!(style.size <= MAX_TEXT_SIZE)) return;
+    if (const double at = PassingSize(style); at > 0) return DrawPassingText(text, anchor, style, at);
     const TextExtents e = Extents(text, style);
     double x = anchor.x;
     if (style.align == TextAlign::Center) x -= e.advance / 2;
@@ -539,6 +573,71 @@ void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& 
     // A text with no ink (spaces) has an empty box: drawn as it is, there is nothing to keep.
     if (!(e.width > 0) || !(e.height > 0)) return PaintOn(cr_, s, 0, 0);
     Paint(s);
+}
+
+// Each size a text is drawn at costs the library a font of that size and a set of letter images,
+// kept long after the size has passed: a pop-in that passes through a new size every frame would
+// pile them up. On its way to its resting size a text is drawn from a picture made at a step of a
+// quarter octave from that size (the nearest step above, so the picture only ever shrinks, by at
+// most 16%), which the frames in between share.
+double CairoCanvas::PassingSize(const TextStyle& style) {
+    const double size = style.size, rest = style.restSize;
+    if (!(rest > 0) || !std::isfinite(rest) || !(size >= 1) || size == rest) return 0;
+    const double steps = std::ceil(4 * std::log2(size / rest) - 1e-9);
+    const double at = rest * std::exp2(steps / 4);
+    if (!(at >= size) || !(at <= MAX_TEXT_SIZE) || at - size < 1e-3 * size) return 0;
+    return at;
+}
+
+void CairoCanvas::DrawPassingText(std::string_view text, Vec2 anchor, const TextStyle& style, double madeAt) {
+    const double k = double(style.size) / madeAt;
+    Shape s; // the text as the picture holds it: at full strength, its origin on a whole pixel
+    s.kind = Shape::Kind::Text;
+    s.color = style.color;
+    s.style = style;
+    s.style.size = float(madeAt);
+    s.style.restSize = 0;
+    s.style.outlineWidth = float(double(style.outlineWidth) / k);
+    s.text = text;
+    const TextExtents e = Extents(text, s.style);
+    if (!(e.width > 0) || !(e.height > 0)) return; // no ink
+    const double edge = style.outline.a > 0 && style.outlineWidth > 0 ? double(s.style.outlineWidth) : 0;
+    const int ox = int(std::floor(e.left - edge)) - PICTURE_PAD,
+              oy = int(std::floor(e.top - edge)) - PICTURE_PAD;
+    const int w = int(std::ceil(e.left + e.width + edge)) + PICTURE_PAD - ox;
+    const int h = int(std::ceil(e.top + e.height + edge)) + PICTURE_PAD - oy;
+    if (int64_t(w) * int64_t(h) > int64_t(width_) * int64_t(height_)) { // bigger than the screen
+        TextStyle plain = style;
+        plain.restSize = 0;
+        return DrawText(text, anchor, plain);
+    }
+    s.xy = {0, 0};
+    key_.clear();
+    key_.push_back('p'); // not a Shape::Kind: these keys never meet the shapes' own
+    Put(key_, s.style.size);
+    Put(key_, s.style.bold);
+    PutColor(key_, s.color);
+    PutColor(key_, s.style.outline);
+    Put(key_, s.style.outlineWidth);
+    key_.append(text);
+    cairo_surface_t* picture = keepPictures_ ? pictures_.Find(key_) : nullptr;
+    bool owned = false;
+    if (!picture) {
+        picture = PictureOf(s, ox, oy, w, h, false);
+        owned = !(keepPictures_ && pictures_.Admits(key_));
+        if (!owned) pictures_.Insert(key_, picture);
+    }
+    double x = anchor.x;
+    if (style.align == TextAlign::Center) x -= e.advance * k / 2;
+    if (style.align == TextAlign::Right) x -= e.advance * k;
+    cairo_save(cr_);
+    cairo_translate(cr_, x, FlipY(anchor.y));
+    cairo_scale(cr_, k, k);
+    cairo_set_source_surface(cr_, picture, ox, oy);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr_, alpha_.back());
+    cairo_restore(cr_); // lets the picture go
+    if (owned) cairo_surface_destroy(picture);
 }
 
 void CairoCanvas::DrawImage(const Image& image, const Rect& rect) {

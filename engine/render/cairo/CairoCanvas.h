@@ -89,13 +89,18 @@ class CairoCanvas final : public Canvas {
     Shape& Begin(Shape::Kind kind, Color color);
     void Paint(Shape& shape);
     void PaintOn(cairo_t* cr, const Shape& shape, double ox, double oy);
-    void KeyOf(const Shape& shape, int ox, int oy, int w, int h);
+    void KeyOf(const Shape& shape, int ox, int oy, int w, int h, bool mask);
+    cairo_surface_t* PictureOf(const Shape& shape, int ox, int oy, int w, int h, bool mask);
     void Font(cairo_t* cr, const TextStyle& style);
     bool WithinReach(Rect& rect, float& radius, float lineWidth) const;
     struct TextExtents {
         double left, top, width, height, advance; // ink box from the origin (y down), and the advance
     };
     const TextExtents& Extents(std::string_view text, const TextStyle& style);
+    // Text on its way to its resting size (TextStyle::restSize): the size its picture is made at, or
+    // 0 when it is drawn at its own size.
+    static double PassingSize(const TextStyle& style);
+    void DrawPassingText(std::string_view text, Vec2 anchor, const TextStyle& style, double madeAt);
     double FlipY(float y) const { return double(height_) - double(y); }
 
     int width_, height_;

@@ -12,7 +12,7 @@ constexpr size_t ASKED_LIMIT = 8192;
 } // namespace
 
 size_t RasterCache::BudgetFor(size_t canvasBytes) {
-    return std::clamp(canvasBytes / 4 * 3, size_t(2) << 20, size_t(8) << 20);
+    return std::clamp(canvasBytes / 8 * 3, size_t(2) << 20, size_t(4) << 20);
 }
 
 RasterCache::~RasterCache() {

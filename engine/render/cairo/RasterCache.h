@@ -30,9 +30,10 @@ class RasterCache {
     RasterCache& operator=(const RasterCache&) = delete;
 
     static constexpr size_t DEFAULT_BUDGET = 4 << 20;
-    // What a canvas of so many bytes keeps: three quarters of its own size, from 2 to 8 MB (a level's
-    // labels and sprites take about a quarter of the screen's pixels, several times over for
-    // pictures asked for more than once while they change).
+    // What a canvas of so many bytes keeps: three eighths of its own size, from 2 to 4 MB. Most
+    // pictures hold a byte a pixel (CairoCanvas.h). At 1080 x 1920, 36% of the calls of the busiest
+    // level while it plays find their picture in 3 MB (55% in 6 MB), which keeps its frame within a
+    // quarter of 1/60 s, and the level's memory within 16 MB.
     static size_t BudgetFor(size_t canvasBytes);
 
     cairo_surface_t* Find(const std::string& key);

@@ -209,6 +209,10 @@ TEST_F(UIDraw, AnElementsScaleGrowsItAndWhatIsBeneathAboutItsPivot) {
     auto texts = Drawn(Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_FLOAT_EQ(texts[0].style.size, 30) << "40 reference pixels at 0.5, grown by 1.5";
+    EXPECT_FLOAT_EQ(texts[0].style.restSize, 20) << "the size it has at rest, where its layout puts it";
+    card.GetTransform().SetLocalScale({1, 1, 1});
+    EXPECT_FLOAT_EQ(Drawn(Kind::Text)[0].style.restSize, 0) << "at rest: its size is its own";
+    card.GetTransform().SetLocalScale({1.5f, 1.5f, 1});
     EXPECT_TRUE(ui.IsOverUI({270 + 140, 480})) << "the hit area grows with it";
 
     for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN()}) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 using namespace np;
@@ -270,21 +272,28 @@ TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     EXPECT_EQ(c.Pictures().Hits(), 2u);
     disc({60.5f, 70.5f}, 8, {1, 0, 0, 1});  // another place within the pixel
     disc({20.25f, 20.5f}, 9, {1, 0, 0, 1}); // another size
-    disc({20.25f, 20.5f}, 8, {0, 1, 0, 1}); // another colour
+    EXPECT_EQ(c.Pictures().Count(), 3u);
+    // A shape of one colour is kept as its cover: another colour or strength copies the same one,
+    // in its own colour.
+    disc({20.25f, 20.5f}, 8, {0, 1, 0, 1});
+    EXPECT_LT(c.PixelAt(20, 20).r, 0.01f);
+    EXPECT_GT(c.PixelAt(20, 20).g, 0.99f);
     c.PushAlpha(0.5f);
-    disc({20.25f, 20.5f}, 8, {1, 0, 0, 1}); // faded
+    disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
     c.PopAlpha();
-    EXPECT_EQ(c.Pictures().Count(), 5u);
+    EXPECT_NEAR(c.PixelAt(20, 20).r, 0.75f, 0.02f) << "red at half strength, twice over the green";
+    EXPECT_NEAR(c.PixelAt(20, 20).g, 0.25f, 0.02f);
+    EXPECT_EQ(c.Pictures().Count(), 3u);
 
     // A clip that cuts through pixels draws directly; one on whole pixels still copies.
     c.PushClip({10.5f, 10, 30, 30});
     disc({20.25f, 20.5f}, 7, {1, 0, 0, 1});
     c.PopClip();
-    EXPECT_EQ(c.Pictures().Count(), 5u);
+    EXPECT_EQ(c.Pictures().Count(), 3u);
     c.PushClip({10, 10, 30, 30});
     disc({20.25f, 20.5f}, 7, {1, 0, 0, 1});
     c.PopClip();
-    EXPECT_EQ(c.Pictures().Count(), 6u);
+    EXPECT_EQ(c.Pictures().Count(), 4u);
     c.PopClip(); // one too many: ignored, drawing goes on
     c.Clear(Color::White());
     c.FillCircle({50, 50}, 10, Color::Black());
@@ -294,6 +303,68 @@ TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     SpriteLibrary::Shared().Add("canvas-test", SpriteDef{});
     disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
     EXPECT_EQ(c.Pictures().Count(), 1u) << "only the picture drawn twice since is kept";
+}
+
+namespace {
+// The box of the pixels darker than half grey: x0, y0, x1, y1 (y up), all -1 when there are none.
+std::array<int, 4> InkBox(CairoCanvas& c) {
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int y = 0; y < c.Height(); ++y)
+        for (int x = 0; x < c.Width(); ++x) {
+            if (c.PixelAt(x, y).r > 0.5f) continue;
+            if (box[0] < 0) box = {x, y, x, y};
+            box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+        }
+    return box;
+}
+} // namespace
+
+// Text on its way to its resting size (a pop-in) comes from pictures made at a few sizes near its
+// own, shrunk to it: it stands where and as large as the text drawn at that size, looks the same
+// with the pictures kept or not, and many passing sizes make only a handful of pictures.
+TEST(CairoCanvas, TextOnItsWayToItsRestingSizeIsDrawnFromAFewShrunkPictures) {
+    TextStyle plain;
+    plain.color = Color::Black();
+    plain.bold = true;
+    const Color paper = Color::White();
+    CairoCanvas kept(200, 80), fresh(200, 80), exact(200, 80);
+    fresh.KeepPictures(false);
+    for (int frame = 0; frame <= 40; ++frame) {
+        TextStyle passing = plain;
+        passing.size = 12 + 0.4f * float(frame); // 12 to 28 on the way to 24 and back
+        passing.restSize = 24;
+        plain.size = passing.size;
+        for (CairoCanvas* c : {&kept, &fresh}) {
+            c->Clear(paper);
+            c->DrawText("Level 12", {100, 30}, passing);
+        }
+        exact.Clear(paper);
+        exact.DrawText("Level 12", {100, 30}, plain);
+        EXPECT_EQ(MostDifferent(kept, fresh), 0) << passing.size;
+        const std::array<int, 4> made = InkBox(kept), drawn = InkBox(exact);
+        // Letters drawn at their own size advance by whole pixels each (hinting), so the two differ
+        // by up to half a pixel a letter (a wrong scale would be off by a tenth of the width and more).
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(made[i], drawn[i], 2) << passing.size << ", edge " << i;
+        EXPECT_NEAR(kept.MeasureText("Level 12", passing).x, exact.MeasureText("Level 12", plain).x, 4)
+            << passing.size;
+    }
+    // 12 to 28 against 24: sizes 24 * 2^(k/4) for k from -4 to 1.
+    EXPECT_LE(kept.Pictures().Count(), 6u);
+    EXPECT_GE(kept.Pictures().Count(), 1u);
+
+    // At its resting size, or with a resting size that means nothing, it is plain text.
+    for (float rest : {18.0f, 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity()}) {
+        TextStyle style = plain;
+        style.size = 18;
+        style.restSize = rest;
+        plain.size = 18;
+        kept.Clear(paper);
+        kept.DrawText("Level 12", {100, 30}, style);
+        exact.Clear(paper);
+        exact.DrawText("Level 12", {100, 30}, plain);
+        EXPECT_EQ(MostDifferent(kept, exact), 0) << rest;
+    }
 }
 
 TEST(CairoCanvas, AGradientRunsFromItsBottomColourToItsTopOne) {

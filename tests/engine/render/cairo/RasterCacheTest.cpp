@@ -40,6 +40,6 @@ TEST(RasterCache, KeepsWhatIsAskedForTwiceWithinItsBudgetLeastRecentFirstOut) {
     EXPECT_EQ(cache.Count(), 0u);
     EXPECT_EQ(cache.Bytes(), 0u);
     EXPECT_EQ(RasterCache::BudgetFor(540 * 960 * 4), size_t(2) << 20);
-    EXPECT_EQ(RasterCache::BudgetFor(1080 * 1920 * 4), size_t(1080 * 1920 * 4) / 4 * 3);
-    EXPECT_EQ(RasterCache::BudgetFor(4000 * 4000 * 4), size_t(8) << 20);
+    EXPECT_EQ(RasterCache::BudgetFor(1080 * 1920 * 4), size_t(1080 * 1920 * 4) / 8 * 3);
+    EXPECT_EQ(RasterCache::BudgetFor(4000 * 4000 * 4), size_t(4) << 20);
 }
