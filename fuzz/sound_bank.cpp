@@ -19,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (const np::Sound& s : bank.Sounds()) {
-        // Every sound starts and ends on zero and holds only numbers.
+        // Every sound starts and ends on zero, and its steps are worth a finite, positive amount.
         if (s.samples.size() < 2 || s.samples.front() != 0 || s.samples.back() != 0) std::abort();
-        for (float v : s.samples)
-            if (!std::isfinite(v)) std::abort();
+        if (!(s.step > 0) || !std::isfinite(s.step)) std::abort();
     }
     return 0;
 }

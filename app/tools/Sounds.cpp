@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         std::printf("%-10s %8s %7s %10s\n", "sound", "seconds", "peak", "loudness");
         const size_t window = np::Audio::SAMPLE_RATE / 10;
         for (const np::Sound& s : bank.Sounds()) {
-            const std::vector<float> samples(s.samples.begin(), s.samples.begin() + long(s.Length()));
+            std::vector<float> samples(s.Length());
+            for (size_t i = 0; i < samples.size(); ++i) samples[i] = s.At(i);
             float peak = 0;
             for (float v : samples) peak = std::max(peak, std::fabs(v));
             double loudest = 0, sum = 0;

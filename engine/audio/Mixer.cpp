@@ -35,7 +35,7 @@ bool Mixer::Play(const Sound& sound, float volume, float pitch) {
     c.kind = Command::Kind::Play;
     c.samples = sound.samples.data();
     c.length = uint32_t(sound.Length());
-    c.gain = std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f;
+    c.gain = (std::isfinite(volume) ? std::max(volume, 0.0f) : 0.0f) * sound.step;
     c.pitch = std::isfinite(pitch) ? std::clamp(pitch, MIN_PITCH, MAX_PITCH) : 1.0f;
     if (ring_.Push(c)) return true;
     dropped_.fetch_add(1);
@@ -118,7 +118,7 @@ void Mixer::MixVoice(Voice& v, float* mix, int frames) {
         // Samples until the sound ends, at most the rest of the block.
         const uint64_t left = (end - v.position + v.step - 1) / v.step;
         const int n = int(std::min<uint64_t>(left, uint64_t(frames - i)));
-        const float* s = v.samples;
+        const int16_t* s = v.samples;
         uint64_t pos = v.position;
         const uint64_t step = v.step;
         if (!v.fading) {
@@ -126,7 +126,7 @@ void Mixer::MixVoice(Voice& v, float* mix, int frames) {
             for (int k = 0; k < n; ++k) {
                 const uint32_t at = uint32_t(pos >> 32);
                 const float frac = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
-                mix[i + k] += (s[at] + (s[at + 1] - s[at]) * frac) * g;
+                mix[i + k] += (float(s[at]) + float(s[at + 1] - s[at]) * frac) * g;
                 pos += step;
             }
             v.position = pos;
@@ -138,7 +138,7 @@ void Mixer::MixVoice(Voice& v, float* mix, int frames) {
         for (; k < n && v.fade > 0; ++k) {
             const uint32_t at = uint32_t(pos >> 32);
             const float frac = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
-            mix[i + k] += (s[at] + (s[at + 1] - s[at]) * frac) * v.gain * v.fade;
+            mix[i + k] += (float(s[at]) + float(s[at + 1] - s[at]) * frac) * v.gain * v.fade;
             pos += step;
             v.fade -= fadeStep_;
         }

@@ -66,15 +66,15 @@ class Mixer {
     struct Command {
         enum class Kind : uint8_t { Play, StopAll };
         Kind kind = Kind::Play;
-        const float* samples = nullptr;
+        const int16_t* samples = nullptr;
         uint32_t length = 0;
-        float gain = 0;
+        float gain = 0; // with the worth of one step of the sound's samples
         float pitch = 1;
     };
     struct Voice {
         bool active = false;
         bool fading = false;
-        const float* samples = nullptr;
+        const int16_t* samples = nullptr;
         uint32_t length = 0;
         uint64_t position = 0; // 32.32 fixed point, in samples of the sound
         uint64_t step = 0;

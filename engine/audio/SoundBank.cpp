@@ -167,6 +167,21 @@ SoundRecipe ParseSound(const json& j, const std::string& file, const std::string
 
 } // namespace
 
+Sound Sound::Of(std::string name, const std::vector<float>& samples) {
+    Sound s;
+    s.name = std::move(name);
+    float peak = 0;
+    for (float v : samples)
+        if (std::isfinite(v)) peak = std::max(peak, std::fabs(v));
+    s.step = peak > 0 ? peak / 32767 : 1.0f / 32767;
+    s.samples.reserve(samples.size() + 1);
+    for (float v : samples)
+        s.samples.push_back(
+            int16_t(std::isfinite(v) ? std::clamp(std::lround(v / s.step), -32767L, 32767L) : 0));
+    s.samples.push_back(0); // the guard
+    return s;
+}
+
 void SoundBank::Load(const std::string& jsonText, const std::string& fileName, int sampleRate) {
     json root;
     try {
@@ -191,10 +206,8 @@ void SoundBank::Load(const std::string& jsonText, const std::string& fileName, i
     }
     std::vector<Sound> made;
     made.reserve(recipes.size());
-    for (const auto& [name, recipe] : recipes) {
-        made.push_back({name, Synthesize(recipe, sampleRate)});
-        made.back().samples.push_back(0.0f); // the guard
-    }
+    for (const auto& [name, recipe] : recipes)
+        made.push_back(Sound::Of(name, Synthesize(recipe, sampleRate)));
     sounds_ = std::move(made);
 }
 

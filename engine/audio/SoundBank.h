@@ -17,9 +17,12 @@
 // make and keep is bounded by the file's size).
 //
 // A sound's samples end with one extra zero, so a voice reading between its last two samples never
-// reads past the end. Loaded sounds never move or change until the next Load.
+// reads past the end. They are held as 16-bit steps of the sound's own peak: half the memory of
+// floats, and each within 1/65534 of that peak of what was made (some 96 dB down, far below what
+// can be heard). Loaded sounds never move or change until the next Load.
 #include "engine/audio/Synth.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +31,12 @@ namespace np {
 
 struct Sound {
     std::string name;
-    std::vector<float> samples; // mono at the bank's rate; the last one is the guard zero
+    std::vector<int16_t> samples; // mono at the bank's rate; the last one is the guard zero
+    float step = 0;               // what one step of a sample is worth (full scale is 1)
     size_t Length() const { return samples.empty() ? 0 : samples.size() - 1; }
+    float At(size_t i) const { return float(samples[i]) * step; }
+    // A sound of these samples (mono, full scale 1; the guard zero is added).
+    static Sound Of(std::string name, const std::vector<float>& samples);
 };
 
 class SoundBank {

@@ -133,11 +133,16 @@ void TextView::Draw(RenderContext& ctx) {
     const float scale = std::fabs(GetTransform().LossyScale().y);
     style.size = fontSize * ppu * scale;
     if (!(style.size >= 1)) return;
+    // Scaled (a number that hops, a gate that swells), it is on its way back to its size at scale 1.
+    if (scale != 1) style.restSize = fontSize * ppu;
     style.bold = bold;
     const std::string shown = ShownText();
     if (maxWidth > 0) {
         const float room = maxWidth * ppu * scale, wide = ctx.canvas.MeasureText(shown, style).x;
-        if (wide > room && wide > 0) style.size *= room / wide;
+        if (wide > room && wide > 0) {
+            style.size *= room / wide;
+            style.restSize *= room / wide;
+        }
         if (!(style.size >= 1)) return;
     }
     style.align = anchor == TextAnchor::Left    ? TextAlign::Left

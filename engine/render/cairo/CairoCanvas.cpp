@@ -215,7 +215,8 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
         };
         // Cairo shades a curved outline span by span, setting the gradient up again for each (over a
         // million instructions for a small disc): the shade goes first into a picture of the pixels
-        // in sight, on the same pixel grid, and the outline is filled from that.
+        // in sight, on the same pixel grid, and the outline is filled from that. The shade runs
+        // straight up, so every column of it is the same: the picture is one column, repeated.
         double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
         cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
         const double x0 = std::max(std::floor(p[0] - ox), std::floor(cx0));
@@ -225,7 +226,7 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
         if (!(x1 > x0 && y1 > y0)) return;
         cairo_surface_t* picture = nullptr;
         if (s.radius > 0 && (x1 - x0) * (y1 - y0) <= double(LARGEST_PICTURE))
-            picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(x1 - x0), int(y1 - y0));
+            picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, int(y1 - y0));
         if (picture && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
             cairo_t* g = cairo_create(picture);
             cairo_pattern_t* shade = shadeFrom(y0);
@@ -236,6 +237,7 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
             roundedRect();
             cairo_set_source_surface(cr, picture, x0, y0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
             cairo_fill(cr);
             cairo_set_source_rgba(cr, 0, 0, 0, 0); // lets the picture go
             cairo_surface_destroy(picture);

@@ -15,16 +15,14 @@ constexpr int FADE = int(Mixer::FADE_SECONDS * RATE);
 
 // A sound of `length` samples at `level`, with the guard zero.
 Sound Flat(size_t length, float level) {
-    Sound s{"flat", std::vector<float>(length, level)};
-    s.samples.push_back(0.0f);
-    return s;
+    return Sound::Of("flat", std::vector<float>(length, level));
 }
 
 // A loud square wave, starting and ending on zero like every made sound.
 Sound Square(size_t length, int period, float level) {
-    Sound s{"square", std::vector<float>(length + 1, 0.0f)};
-    for (size_t i = 1; i + 1 < length; ++i) s.samples[i] = (int(i) / (period / 2)) % 2 ? -level : level;
-    return s;
+    std::vector<float> samples(length, 0.0f);
+    for (size_t i = 1; i + 1 < length; ++i) samples[i] = (int(i) / (period / 2)) % 2 ? -level : level;
+    return Sound::Of("square", samples);
 }
 
 std::vector<float> Render(Mixer& mixer, int frames) {
@@ -62,18 +60,18 @@ TEST(Mixer, AQuietVoiceComesOutAsItIsAtItsVolume) {
     Sound s = Square(3000, 50, 0.5f);
     mixer.Play(s, 0.8f);
     const std::vector<float> out = Render(mixer, 3500);
-    for (size_t i = 0; i < 3000; ++i) ASSERT_FLOAT_EQ(out[i], s.samples[i] * 0.8f) << i;
+    for (size_t i = 0; i < 3000; ++i) ASSERT_FLOAT_EQ(out[i], s.At(i) * 0.8f) << i;
     for (size_t i = 3000; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f);
 }
 
 TEST(Mixer, PitchTwoPlaysTheSoundAnOctaveUpInHalfTheTime) {
     Mixer mixer(RATE);
-    Sound s{"ramp", {}};
-    for (int i = 0; i < 1000; ++i) s.samples.push_back(float(i) / 2000.0f);
-    s.samples.push_back(0.0f);
+    std::vector<float> samples;
+    for (int i = 0; i < 1000; ++i) samples.push_back(float(i) / 2000.0f);
+    const Sound s = Sound::Of("ramp", samples);
     mixer.Play(s, 1.0f, 2.0f);
     const std::vector<float> out = Render(mixer, 600);
-    for (size_t k = 0; k < 500; ++k) ASSERT_FLOAT_EQ(out[k], s.samples[2 * k]) << k;
+    for (size_t k = 0; k < 500; ++k) ASSERT_FLOAT_EQ(out[k], s.At(2 * k)) << k;
     for (size_t k = 500; k < 600; ++k) ASSERT_EQ(out[k], 0.0f) << k;
 }
 
@@ -121,9 +119,7 @@ TEST(Mixer, StopAllFadesEveryVoiceOut) {
 
 TEST(Mixer, APausedOutputRampsToSilenceHoldsTheVoicesAndGoesOnWhereItWas) {
     Mixer mixer(RATE);
-    Sound ramp{"ramp", {}};
-    for (int i = 0; i < 20000; ++i) ramp.samples.push_back(0.2f);
-    ramp.samples.push_back(0.0f);
+    const Sound ramp = Flat(20000, 0.2f);
     mixer.Play(ramp);
     Render(mixer, 5000);
     mixer.SetPaused(true);

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace np;
 
@@ -114,10 +117,32 @@ TEST(SoundBank, TheShippedSoundsLoadEndOnZeroAndStayWellInsideFullScale) {
     EXPECT_GE(bank.Sounds().size(), 16u);
     for (const Sound& s : bank.Sounds()) {
         float peak = 0;
-        for (float v : s.samples) peak = std::max(peak, std::fabs(v));
+        for (size_t i = 0; i < s.samples.size(); ++i) peak = std::max(peak, std::fabs(s.At(i)));
         EXPECT_LT(peak, 0.7f) << s.name; // headroom for a few cues at once before the limiter bends
         EXPECT_GT(peak, 0.05f) << s.name;
-        EXPECT_EQ(s.samples.front(), 0.0f) << s.name;
-        EXPECT_EQ(s.samples[s.samples.size() - 2], 0.0f) << s.name; // the sound's own last sample
+        EXPECT_EQ(s.samples.front(), 0) << s.name;
+        EXPECT_EQ(s.samples[s.samples.size() - 2], 0) << s.name; // the sound's own last sample
+    }
+}
+
+// A sound is held in 16-bit steps of its own peak: each sample comes back within half a step, a sound
+// louder than full scale keeps its peak (the mixer's limiter, not the store, bends it), and what is no
+// number is silence.
+TEST(SoundBank, SoundsAreHeldInSixteenBitStepsOfTheirOwnPeak) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> cases = {{0, 0.25f, -0.5f, 0.7f, 1e-4f, 0},
+                                                   {0, 3.0f, -2.5f, 0.001f, 0},
+                                                   {0, 0, 0},
+                                                   {0, nan, inf, -inf, 0.5f, 0},
+                                                   {}};
+    for (const std::vector<float>& made : cases) {
+        const Sound s = Sound::Of("s", made);
+        ASSERT_EQ(s.Length(), made.size());
+        ASSERT_EQ(s.samples.back(), 0) << "the guard";
+        EXPECT_GT(s.step, 0.0f);
+        for (size_t i = 0; i < made.size(); ++i) {
+            const float want = std::isfinite(made[i]) ? made[i] : 0.0f;
+            EXPECT_NEAR(s.At(i), want, s.step / 2 + 1e-7f) << i << " of " << made.size();
+        }
     }
 }

@@ -75,6 +75,32 @@ TEST_F(Board, LabelsShowTheirTextAndInactiveObjectsDrawNothing) {
     EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"13"});
 }
 
+// A label scaled (a number that hops, a gate that swells) is drawn at its scaled size, on its way back
+// to its size at scale 1, also when it is narrowed to fit its width; unscaled, its size is its own.
+TEST_F(Board, AScaledLabelIsOnItsWayBackToItsSizeAtScaleOne) {
+    SceneObject& mover = rt.CreateObject("mover");
+    auto& label = mover.AddComponent<TextView>();
+    label.text = "12";
+    label.fontSize = 0.5f; // 24 px at 48 px per unit
+    struct Case {
+        float scale, maxWidth, size, rest;
+    };
+    for (const Case& c : {Case{1, 0, 24, 0}, Case{1.5f, 0, 36, 24}, Case{0.8f, 0, 19.2f, 24}}) {
+        mover.GetTransform().SetLocalScale(Vec3(c.scale));
+        label.maxWidth = c.maxWidth;
+        Draw();
+        ASSERT_EQ(OpsOf(Kind::Text).size(), 1u);
+        EXPECT_NEAR(OpsOf(Kind::Text)[0]->style.size, c.size, 1e-3f) << c.scale;
+        EXPECT_NEAR(OpsOf(Kind::Text)[0]->style.restSize, c.rest, 1e-3f) << c.scale;
+    }
+    label.maxWidth = 0.1f; // far narrower than "12": both sizes shrink alike
+    mover.GetTransform().SetLocalScale(Vec3(1.5f));
+    Draw();
+    const TextStyle& fitted = OpsOf(Kind::Text)[0]->style;
+    EXPECT_LT(fitted.size, 36);
+    EXPECT_NEAR(fitted.restSize * 1.5f, fitted.size, 1e-3f);
+}
+
 TEST_F(Board, SortingOrderThenFarToNear) {
     auto make = [&](const char* name, float height, int order) {
         SceneObject& o = rt.CreateObject(name);
