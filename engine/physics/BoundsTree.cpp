@@ -65,6 +65,7 @@ int32_t BoundsTree::Insert(const geom::Aabb& box, uint32_t item, float margin) {
     ++leaves_;
     ++insertedSinceBuild_;
     ++changes_;
+    ++itemChanges_;
     return leaf;
 }
 
@@ -132,6 +133,7 @@ void BoundsTree::Remove(int32_t leaf) {
     Free(leaf);
     --leaves_;
     ++changes_;
+    ++itemChanges_;
 }
 
 bool BoundsTree::Move(int32_t leaf, const geom::Aabb& box, float margin) {

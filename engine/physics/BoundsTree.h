@@ -16,6 +16,8 @@
 //   Root(), IsLeaf(n), Left(n), Right(n), Bounds(n)   the shape of the tree, for those who walk it
 //   Changes()                   a count that moves whenever a leaf goes in, out, elsewhere or stands for
 //                               another item, or the tree is rebuilt
+//   ItemChanges()               one that moves only when the leaves' items change: a leaf goes in or out
+//                               or stands for another item
 //   Rebuild()                   the inner nodes made again from the top, splitting at the median along
 //                               the widest spread of the leaves' centres (leaf ids stay)
 //   Worn()                      whether so many leaves went in one by one since the last build that
@@ -42,6 +44,7 @@ class BoundsTree {
     void SetItem(int32_t leaf, uint32_t item) {
         nodes_[size_t(leaf)].item = item;
         ++changes_;
+        ++itemChanges_;
     }
     uint32_t Item(int32_t leaf) const { return nodes_[size_t(leaf)].item; }
     const geom::Aabb& Bounds(int32_t node) const { return nodes_[size_t(node)].box; }
@@ -50,6 +53,7 @@ class BoundsTree {
     int32_t Left(int32_t node) const { return nodes_[size_t(node)].left; }
     int32_t Right(int32_t node) const { return nodes_[size_t(node)].right; }
     uint64_t Changes() const { return changes_; }
+    uint64_t ItemChanges() const { return itemChanges_; }
 
     bool Empty() const { return root_ == NONE; }
     size_t LeafCount() const { return leaves_; }
@@ -100,7 +104,7 @@ class BoundsTree {
     int32_t free_ = NONE; // free nodes, chained through parent
     size_t leaves_ = 0;
     size_t insertedSinceBuild_ = 0;
-    uint64_t changes_ = 0;
+    uint64_t changes_ = 0, itemChanges_ = 0;
     std::vector<int32_t> scratch_, inner_;
 };
 

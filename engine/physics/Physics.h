@@ -243,11 +243,10 @@ class PhysicsWorld : public FrameSystem {
     // The broad phase and the ray tree: colliders that no body moves, and those it does (kept in
     // grown bounds, so moving a little costs nothing).
     BoundsTree still_, moving_;
-    // What rays search, flattened from the trees before a ray when they changed: the still tree's bounds,
-    // the moving colliders' own (not grown) bounds, which a ray misses more often.
+    // What rays search, flattened from the trees and brought up to date before a ray (the colliders' own
+    // bounds: the moving ones' grown bounds serve the pairs).
     RayTree stillRays_, movingRays_;
-    uint64_t stillRaysAt_ = ~uint64_t(0), movingRaysAt_ = ~uint64_t(0); // the trees' Changes() then
-    bool movingTightStale_ = true; // a moving collider was read since movingRays_ was made
+    bool movingTightStale_ = true; // a moving collider was read since movingRays_ was brought up to date
     std::vector<Pair> pairs_;
     int32_t freePairs_ = BoundsTree::NONE; // chained through next[0]
 

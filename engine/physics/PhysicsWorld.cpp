@@ -738,19 +738,13 @@ RayHit PhysicsWorld::RayCast(const Vec3& origin, const Vec3& direction, float ma
             bestNormal = n;
         }
     };
-    // A ray searches the colliders' own bounds (the moving ones' grown bounds serve the pairs), loosened
-    // so that a tie of equal distances always reaches the earlier joined collider, and a hit at the
-    // ray's very end always counts.
-    if (still_.Changes() != stillRaysAt_) {
-        stillRays_.Build(still_, [this](int32_t leaf) { return RayTree::Loosened(still_.Bounds(leaf)); });
-        stillRaysAt_ = still_.Changes();
-    }
-    if (movingTightStale_ || moving_.Changes() != movingRaysAt_) {
-        movingRays_.Build(moving_,
-                          [this](int32_t leaf) { return RayTree::Loosened(hot_[moving_.Item(leaf)].box); });
-        movingRaysAt_ = moving_.Changes();
-        movingTightStale_ = false;
-    }
+    // Rays search the colliders' own bounds (the moving ones' grown bounds serve the pairs), loosened so
+    // that a tie of equal distances always reaches the earlier joined collider, and a hit at the ray's
+    // very end always counts.
+    auto box = [this](uint32_t i) { return RayTree::Loosened(hot_[i].box); };
+    stillRays_.Follow(still_, false, box);
+    movingRays_.Follow(moving_, movingTightStale_, box);
+    movingTightStale_ = false;
     stillRays_.Ray(origin, inv, best, visit);
     movingRays_.Ray(origin, inv, best, visit);
     if (bestIndex < 0) return none;

@@ -1,12 +1,16 @@
 #pragma once
 // What a ray searches: a bounds tree (BoundsTree.h) flattened into nodes of up to four children, each
 // node holding its children's bounds side by side by coordinate, so that one pass of four-wide
-// arithmetic tests all four and a ray goes half as many levels deep as in the tree it came from. Made
-// again from the tree whenever the tree (or the bounds searched) changed; a world asks many rays of
-// one frame's trees, and building costs about as much as a few dozen rays.
+// arithmetic tests all four and a ray goes half as many levels deep as in the tree it came from.
 //
-//   Build(tree, boxOf)              the tree's shape, each leaf searched by the box boxOf(leaf) (its
+//   Build(tree, boxOf)              the tree's shape, each leaf searched by the box boxOf(item) (its
 //                                   own bounds, not necessarily the tree's grown ones)
+//   Refit(boxOf)                    the same shape with every box read again: right for any boxes, as
+//                                   long as the items are the same (a few times cheaper than building,
+//                                   but the shape wears as the items move away from where it was made)
+//   Follow(tree, moved, boxOf)      brought up to date with the tree it is always made from: built again
+//                                   when its items changed or many of its leaves went elsewhere since the
+//                                   last build, refit when any did or the boxes moved (`moved`)
 //   Ray(origin, inv, tmax, visit)   visit(item) for every leaf whose box the ray enters within tmax,
 //                                   nearer first; the visitor may shorten tmax, which prunes what is left
 //   RayBox(box, origin, inv, tmax, enter)  whether a ray meets one box within [0, tmax]; where it enters
@@ -29,6 +33,37 @@ class RayTree {
     void Build(const BoundsTree& tree, BoxOf&& boxOf) {
         nodes_.clear();
         if (!tree.Empty()) BuildNode(tree, tree.Root(), boxOf);
+        builtItems_ = tree.ItemChanges();
+        builtChanges_ = seenChanges_ = tree.Changes();
+    }
+
+    template <class BoxOf>
+    void Follow(const BoundsTree& tree, bool moved, BoxOf&& boxOf) {
+        // A leaf that went elsewhere in the tree stays where it was here, which a refit keeps right but
+        // makes searching it slower: past a quarter of the leaves, a build pays.
+        if (tree.ItemChanges() != builtItems_ || tree.Changes() - builtChanges_ > tree.LeafCount() / 4) {
+            Build(tree, boxOf);
+        } else if (moved || tree.Changes() != seenChanges_) {
+            Refit(boxOf);
+            seenChanges_ = tree.Changes();
+        }
+    }
+
+    // Children after their parents: each node's bounds are gathered before its parent reads them.
+    template <class BoxOf>
+    void Refit(BoxOf&& boxOf) {
+        for (size_t i = nodes_.size(); i-- > 0;) {
+            Node& n = nodes_[i];
+            for (int k = 0; k < 4; ++k) {
+                const int32_t kid = n.kid[k];
+                if (kid == 0) continue; // none there (the root is no one's child)
+                const geom::Aabb box = kid < 0 ? boxOf(uint32_t(~kid)) : Union(nodes_[size_t(kid)]);
+                for (int a = 0; a < 3; ++a) {
+                    n.lo[a][k] = box.min[a];
+                    n.hi[a][k] = box.max[a];
+                }
+            }
+        }
     }
 
     bool Empty() const { return nodes_.empty(); }
@@ -81,8 +116,9 @@ class RayTree {
     // a shape is never passed over for a hit as near as the best so far.
     static geom::Aabb Loosened(const geom::Aabb& b) {
         if (!(b.min.x <= b.max.x)) return b; // nothing to grow
-        const Vec3 m = glm::max(glm::abs(b.min), glm::abs(b.max));
-        const float slack = std::max(m.x, std::max(m.y, m.z)) * 0x1p-17f + 0x1p-100f;
+        float m = 0;
+        for (int a = 0; a < 3; ++a) m = std::max(m, std::max(std::fabs(b.min[a]), std::fabs(b.max[a])));
+        const float slack = m * 0x1p-17f + 0x1p-100f;
         return {b.min - Vec3(slack), b.max + Vec3(slack)};
     }
 
@@ -94,7 +130,7 @@ class RayTree {
     // Children's bounds by axis and child; a child not there has min above max, which no ray meets.
     struct Node {
         F4 lo[3], hi[3];
-        int32_t kid[4]; // the child's node, or ~item for a leaf
+        int32_t kid[4]; // the child's node, ~item for a leaf, or 0 where there is none
     };
     // A balanced tree of height h holds at least fib(h) leaves, so no tree in memory is 128 deep; a
     // node leaves at most three more entries than it takes.
@@ -138,26 +174,41 @@ class RayTree {
             pick[widest] = tree.Left(opened);
             pick[count++] = tree.Right(opened);
         }
+        // The children's bounds are gathered here and the node written once: building a child may move
+        // the array.
         const size_t at = nodes_.size();
         nodes_.emplace_back();
-        geom::Aabb all{Vec3(INFINITY), Vec3(-INFINITY)};
+        Node made;
+        for (int a = 0; a < 3; ++a) {
+            made.lo[a] = Splat(INFINITY);
+            made.hi[a] = Splat(-INFINITY);
+        }
         for (int k = 0; k < 4; ++k) {
-            geom::Aabb box{Vec3(INFINITY), Vec3(-INFINITY)};
-            int32_t kid = 0;
-            if (k < count && tree.IsLeaf(pick[k])) {
-                box = boxOf(pick[k]);
-                kid = ~int32_t(tree.Item(pick[k]));
-            } else if (k < count) {
-                kid = int32_t(nodes_.size());
+            made.kid[k] = 0;
+            if (k >= count) continue;
+            geom::Aabb box;
+            if (tree.IsLeaf(pick[k])) {
+                box = boxOf(tree.Item(pick[k]));
+                made.kid[k] = ~int32_t(tree.Item(pick[k]));
+            } else {
+                made.kid[k] = int32_t(nodes_.size());
                 box = BuildNode(tree, pick[k], boxOf);
             }
-            Node& n = nodes_[at];
             for (int a = 0; a < 3; ++a) {
-                n.lo[a][k] = box.min[a];
-                n.hi[a][k] = box.max[a];
+                made.lo[a][k] = box.min[a];
+                made.hi[a][k] = box.max[a];
             }
-            n.kid[k] = kid;
-            if (k < count) all = {glm::min(all.min, box.min), glm::max(all.max, box.max)};
+        }
+        nodes_[at] = made;
+        return Union(made);
+    }
+    // A missing child's bounds (min above max) change neither end of the union.
+    static geom::Aabb Union(const Node& n) {
+        geom::Aabb all;
+        for (int a = 0; a < 3; ++a) {
+            const F4 lo = n.lo[a], hi = n.hi[a];
+            all.min[a] = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+            all.max[a] = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
         }
         return all;
     }
@@ -167,6 +218,8 @@ class RayTree {
     }
 
     std::vector<Node> nodes_; // the root first, each node before its children
+    // The tree's counts when this was last built and last brought up to date.
+    uint64_t builtItems_ = ~uint64_t(0), builtChanges_ = 0, seenChanges_ = 0;
 };
 
 } // namespace np

@@ -24,31 +24,35 @@ struct Mirror {
     std::map<int32_t, geom::Aabb> grown; // leaf -> grown bounds
     std::map<int32_t, uint32_t> items;
 
+    // What a change does to the tree's counts, which the flattened copies that rays search follow.
+    template <class Change>
+    void Counted(bool moves, bool items, Change change) {
+        const uint64_t c = tree.Changes(), i = tree.ItemChanges();
+        change();
+        EXPECT_EQ(tree.Changes() != c, moves);
+        EXPECT_EQ(tree.ItemChanges() != i, items);
+    }
     void Insert(const geom::Aabb& b, uint32_t item, float margin) {
-        const uint64_t before = tree.Changes();
-        int32_t leaf = tree.Insert(b, item, margin);
-        EXPECT_NE(tree.Changes(), before);
+        int32_t leaf = 0;
+        Counted(true, true, [&] { leaf = tree.Insert(b, item, margin); });
         grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
         items[leaf] = item;
     }
     void Remove(int32_t leaf) {
-        const uint64_t before = tree.Changes();
-        tree.Remove(leaf);
-        EXPECT_NE(tree.Changes(), before);
+        Counted(true, true, [&] { tree.Remove(leaf); });
         grown.erase(leaf);
         items.erase(leaf);
     }
     void Move(int32_t leaf, const geom::Aabb& b, float margin) {
-        const uint64_t before = tree.Changes();
+        const uint64_t c = tree.Changes(), i = tree.ItemChanges();
         const bool moved = tree.Move(leaf, b, margin);
-        EXPECT_EQ(tree.Changes() != before, moved) << "a flattened copy is made again when the tree changed";
+        EXPECT_EQ(tree.Changes() != c, moved);
+        EXPECT_EQ(tree.ItemChanges(), i) << "the same items";
         if (moved) grown[leaf] = {b.min - Vec3(margin), b.max + Vec3(margin)};
         EXPECT_TRUE(geom::BoundsOverlap(tree.Bounds(leaf), b)) << "a moved leaf holds its box";
     }
     void SetItem(int32_t leaf, uint32_t item) {
-        const uint64_t before = tree.Changes();
-        tree.SetItem(leaf, item);
-        EXPECT_NE(tree.Changes(), before);
+        Counted(true, true, [&] { tree.SetItem(leaf, item); });
         items[leaf] = item;
     }
     std::multiset<uint32_t> Query(const geom::Aabb& q) const {
@@ -74,6 +78,7 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
     std::mt19937 rng(11), renumbering(12);
     std::uniform_real_distribution<float> u(0, 1);
     Mirror m;
+    RayTree followed; // kept up to date round after round
     uint32_t next = 0;
     // A grid laid out row by row: the order that unbalances a tree without rotations.
     for (int x = 0; x < 40; ++x)
@@ -84,7 +89,8 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
         for (int k = 0; k < 40; ++k) {
             const int32_t leaf = leaves[size_t(u(rng) * float(leaves.size() - 1))];
             if (!m.grown.count(leaf)) continue;
-            const float what = u(rng);
+            // Every other round the leaves only move, which the copies rays search follow by refitting.
+            const float what = round % 2 ? 0.6f + 0.4f * u(rng) : u(rng);
             if (what < 0.3f) {
                 m.Remove(leaf);
             } else if (what < 0.6f) {
@@ -96,9 +102,9 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
                 m.Move(leaf, Box(c, 0.5f), 0.3f);
             }
         }
-        if (round % 10 == 9) m.tree.Rebuild();
+        if (round % 10 == 8) m.tree.Rebuild();
         // As the world does when a proxy moves in its array.
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < 5 && round % 2 == 0; ++k) {
             auto it = m.items.begin();
             std::advance(it, long(renumbering() % m.items.size()));
             m.SetItem(it->first, next++);
@@ -110,30 +116,31 @@ TEST(BoundsTree, QueriesAndRaysFindExactlyWhatTheyMeetThroughAnyChanges) {
             geom::Aabb query = Box({80 * u(rng), 10 * u(rng), 20 * u(rng)}, 3 * u(rng));
             ASSERT_EQ(m.Query(query), m.Expected(query)) << "round " << round;
         }
+        // The grown bounds, and the leaves' own: the grown ones shrunk back by a quarter of their size.
+        std::map<uint32_t, geom::Aabb> fat, own;
+        for (const auto& [leaf, b] : m.grown) {
+            const Vec3 in = (b.max - b.min) * 0.25f;
+            fat[m.items.at(leaf)] = b;
+            own[m.items.at(leaf)] = {b.min + in, b.max - in};
+        }
+        RayTree built;
+        built.Build(m.tree, [&](uint32_t item) { return fat.at(item); });
+        followed.Follow(m.tree, false, [&](uint32_t item) { return own.at(item); });
         for (int r = 0; r < 20; ++r) {
             const Vec3 origin(80 * u(rng), 20, 20 * u(rng));
             const Vec3 dir = Normalized(Vec3(u(rng) - 0.5f, -1, u(rng) - 0.5f));
             const Vec3 inv(1 / dir.x, 1 / dir.y, 1 / dir.z);
             const float tmax = 100;
-            std::multiset<uint32_t> seen, expected, seenTight, expectedTight;
-            RayTree rays;
-            rays.Build(m.tree, [&](int32_t leaf) -> const geom::Aabb& { return m.tree.Bounds(leaf); });
-            rays.Ray(origin, inv, tmax, [&](uint32_t item) { seen.insert(item); });
-            float enter;
-            for (const auto& [leaf, b] : m.grown)
-                if (RayTree::RayBox(b, origin, inv, tmax, enter)) expected.insert(m.items.at(leaf));
-            ASSERT_EQ(seen, expected) << "round " << round;
-            // Own bounds: the grown ones shrunk back by a quarter of their size.
-            std::map<uint32_t, geom::Aabb> own;
-            for (const auto& [leaf, b] : m.grown) {
-                const Vec3 in = (b.max - b.min) * 0.25f;
-                own[m.items.at(leaf)] = {b.min + in, b.max - in};
+            for (const auto* boxes : {&fat, &own}) {
+                std::multiset<uint32_t> seen, expected;
+                (boxes == &fat ? built : followed).Ray(origin, inv, tmax, [&](uint32_t item) {
+                    seen.insert(item);
+                });
+                float enter;
+                for (const auto& [item, b] : *boxes)
+                    if (RayTree::RayBox(b, origin, inv, tmax, enter)) expected.insert(item);
+                ASSERT_EQ(seen, expected) << "round " << round << (boxes == &fat ? ", grown" : ", own");
             }
-            rays.Build(m.tree, [&](int32_t leaf) -> const geom::Aabb& { return own.at(m.tree.Item(leaf)); });
-            rays.Ray(origin, inv, tmax, [&](uint32_t item) { seenTight.insert(item); });
-            for (const auto& [item, b] : own)
-                if (RayTree::RayBox(b, origin, inv, tmax, enter)) expectedTight.insert(item);
-            ASSERT_EQ(seenTight, expectedTight) << "round " << round;
         }
     }
     // All out: an empty tree answers nothing.

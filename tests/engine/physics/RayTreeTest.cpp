@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -34,12 +35,13 @@ TEST(RayTree, RayBoxTable) {
     // The box as one leaf of a tree, beside three others far away, and as the only leaf.
     for (int alone = 0; alone < 2; ++alone) {
         BoundsTree tree;
-        tree.Insert(b, 7, 0);
+        std::map<uint32_t, geom::Aabb> boxes{{7, b}};
         if (!alone)
-            for (int k = 1; k < 4; ++k)
-                tree.Insert({Vec3(100.0f * float(k)), Vec3(100.0f * float(k) + 1)}, 0, 0);
+            for (uint32_t k = 1; k < 4; ++k)
+                boxes[k] = {Vec3(100.0f * float(k)), Vec3(100.0f * float(k) + 1)};
+        for (const auto& [item, box] : boxes) tree.Insert(box, item, 0);
         RayTree rays;
-        rays.Build(tree, [&](int32_t leaf) -> const geom::Aabb& { return tree.Bounds(leaf); });
+        rays.Build(tree, [&](uint32_t item) { return boxes.at(item); });
         for (const Case& c : cases) {
             Vec3 d = Normalized(c.direction);
             Vec3 inv(1 / d.x, 1 / d.y, 1 / d.z);
@@ -57,7 +59,7 @@ TEST(RayTree, RayBoxTable) {
     }
     RayTree none;
     BoundsTree empty;
-    none.Build(empty, [&](int32_t leaf) -> const geom::Aabb& { return empty.Bounds(leaf); });
+    none.Build(empty, [](uint32_t) { return geom::Aabb{}; });
     none.Ray({0, 0, 0}, {1, 1, 1}, 10,
              [](uint32_t) { ADD_FAILURE() << "an empty tree has nothing to visit"; });
 }
