@@ -31,6 +31,10 @@ bool ReadPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
 bool CentreOf(const Vec3& position, const Quat& rotation, const Vec3& scale, const Vec3& localCentre,
               Vec3& out) {
     if (!IsFinite(localCentre)) return false;
+    if (localCentre == Vec3(0)) { // the usual case, and exactly what the turn below would give
+        out = position;
+        return true;
+    }
     out = position + rotation * (localCentre * scale);
     return IsFinite(out);
 }

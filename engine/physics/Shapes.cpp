@@ -161,8 +161,70 @@ bool BoxRounded(const WorldShape& box, const WorldShape& r, Penetration* out) {
     return true;
 }
 
-bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
-    constexpr float EPS = 1e-6f;
+constexpr float AXIS_EPS = 1e-6f;
+
+// Box B seen from box A: R[i][j] = A_i . B_j; AbsR the same made positive and raised a little, so that
+// the cross product of two nearly parallel edges (rounding noise) never looks like an axis that keeps
+// the boxes apart; B's centre from A's along A's axes (t).
+struct BoxFrame {
+    float R[3][3], AbsR[3][3];
+    Vec3 t;
+
+    BoxFrame(const WorldShape& A, const WorldShape& B, const Vec3& tw) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                R[i][j] = glm::dot(A.axes[i], B.axes[j]);
+                AbsR[i][j] = std::abs(R[i][j]) + AXIS_EPS;
+            }
+        t = {glm::dot(tw, A.axes[0]), glm::dot(tw, A.axes[1]), glm::dot(tw, A.axes[2])};
+    }
+};
+
+// How far the boxes overlap along one of the fifteen axes, not divided by the axis's length: below zero
+// when it keeps them apart. 0-2: A's faces, 3-5: B's, 6-14: A_i x B_j at 6 + 3i + j. Each reads of the
+// frame only what its axis needs, worked out as the frame works it out, so that a pair's axis tried
+// on its own answers exactly as it does among the others.
+float AxisOverlap(int k, const WorldShape& A, const WorldShape& B, const Vec3& tw) {
+    const Vec3& ea = A.halfExtents;
+    const Vec3& eb = B.halfExtents;
+    auto r = [&](int i, int j) { return glm::dot(A.axes[i], B.axes[j]); };
+    auto abs = [&](int i, int j) { return std::abs(r(i, j)) + AXIS_EPS; };
+    auto t = [&](int i) { return glm::dot(tw, A.axes[i]); };
+    if (k < 3) return ea[k] + (eb[0] * abs(k, 0) + eb[1] * abs(k, 1) + eb[2] * abs(k, 2)) - std::abs(t(k));
+    if (k < 6) {
+        const int j = k - 3;
+        const float dist = t(0) * r(0, j) + t(1) * r(1, j) + t(2) * r(2, j);
+        return (ea[0] * abs(0, j) + ea[1] * abs(1, j) + ea[2] * abs(2, j)) + eb[j] - std::abs(dist);
+    }
+    const int i = (k - 6) / 3, j = (k - 6) % 3;
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+    const float ra = ea[i1] * abs(i2, j) + ea[i2] * abs(i1, j);
+    const float rb = eb[j1] * abs(i, j2) + eb[j2] * abs(i, j1);
+    return ra + rb - std::abs(t(i2) * r(i1, j) - t(i1) * r(i2, j));
+}
+
+// Whether corner `w` lies inside the other box with room to spare, room enough that rounding cannot make
+// it so for boxes that do not overlap: corners 0-7 are B's, inside A; 8-15 are A's, inside B; bits 0, 1
+// and 2 of its number pick the plus side of the corner's box's first, second and third axis.
+bool CornerInside(int w, const WorldShape& A, const WorldShape& B) {
+    const WorldShape& own = w < 8 ? B : A;
+    const WorldShape& other = w < 8 ? A : B;
+    Vec3 p = own.center - other.center;
+    for (int k = 0; k < 3; ++k) p += own.axes[k] * ((w >> k) & 1 ? own.halfExtents[k] : -own.halfExtents[k]);
+    const Vec3& ea = A.halfExtents;
+    const Vec3& eb = B.halfExtents;
+    const float room = 1e-4f * (ea.x + ea.y + ea.z + eb.x + eb.y + eb.z + std::abs(p.x) + std::abs(p.y) +
+                                std::abs(p.z));
+    for (int k = 0; k < 3; ++k)
+        if (!(std::abs(glm::dot(p, other.axes[k])) <= other.halfExtents[k] - room)) return false;
+    return true;
+}
+
+constexpr uint8_t FIRST_CORNER = 16;   // hints 16-31: a corner inside the other box
+constexpr uint8_t NO_CORNER = 32;      // the boxes overlapped last time with no corner inside either
+constexpr int AXES = 15, CORNERS = 16;
+
+bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out, uint8_t* hint) {
     Vec3 tw = B.center - A.center;
     const Vec3& ea = A.halfExtents;
     const Vec3& eb = B.halfExtents;
@@ -176,20 +238,24 @@ bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
         const float inner = std::min({ea.x, ea.y, ea.z}) + std::min({eb.x, eb.y, eb.z});
         if (gap2 < inner * inner * 0.9999f) return true;
     }
-    float R[3][3], AbsR[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            R[i][j] = glm::dot(A.axes[i], B.axes[j]);
-            AbsR[i][j] = std::abs(R[i][j]) + EPS;
-        }
-    Vec3 t{glm::dot(tw, A.axes[0]), glm::dot(tw, A.axes[1]), glm::dot(tw, A.axes[2])};
+    // What held last time most often holds again: the axis that kept them apart, or a corner inside.
+    const uint8_t last = hint ? *hint : NO_HINT;
+    if (last < AXES && AxisOverlap(last, A, B, tw) < 0) return false;
+    if (!out && last >= FIRST_CORNER && last < FIRST_CORNER + CORNERS && CornerInside(last - FIRST_CORNER, A, B))
+        return true;
+    const BoxFrame f(A, B, tw);
+    const auto& R = f.R;
+    const auto& AbsR = f.AbsR;
+    const Vec3& t = f.t;
 
     float bestOverlap = INF;
     Vec3 bestAxis = axis::Up;
     // Without `out` only the separation matters: the least overlap and its axis are not kept.
-    auto test = [&](float dist, float ra, float rb, const Vec3& axisWorld, float len) {
-        float overlap = ra + rb - std::abs(dist);
-        if (overlap < 0) return false;
+    auto apart = [&](int k, float overlap, const Vec3& axisWorld, float len) {
+        if (overlap < 0) {
+            if (hint) *hint = uint8_t(k);
+            return true;
+        }
         if (out && len > 1e-5f) {
             float o = overlap / len;
             if (o < bestOverlap) {
@@ -197,33 +263,42 @@ bool BoxBox(const WorldShape& A, const WorldShape& B, Penetration* out) {
                 bestAxis = axisWorld / len;
             }
         }
-        return true;
+        return false;
     };
     for (int i = 0; i < 3; ++i) {
-        float rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
-        if (!test(t[i], ea[i], rb, A.axes[i], 1)) return false;
+        const float rb = eb[0] * AbsR[i][0] + eb[1] * AbsR[i][1] + eb[2] * AbsR[i][2];
+        if (apart(i, ea[i] + rb - std::abs(t[i]), A.axes[i], 1)) return false;
     }
     for (int j = 0; j < 3; ++j) {
-        float ra = ea[0] * AbsR[0][j] + ea[1] * AbsR[1][j] + ea[2] * AbsR[2][j];
-        float dist = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
-        if (!test(dist, ra, eb[j], B.axes[j], 1)) return false;
+        const float ra = ea[0] * AbsR[0][j] + ea[1] * AbsR[1][j] + ea[2] * AbsR[2][j];
+        const float dist = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+        if (apart(3 + j, ra + eb[j] - std::abs(dist), B.axes[j], 1)) return false;
     }
-    for (int i = 0; i < 3; ++i) {
-        int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            float ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
-            float rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
-            float dist = t[i2] * R[i1][j] - t[i1] * R[i2][j];
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = ea[i1] * AbsR[i2][j] + ea[i2] * AbsR[i1][j];
+            const float rb = eb[j1] * AbsR[i][j2] + eb[j2] * AbsR[i][j1];
+            const float overlap = ra + rb - std::abs(t[i2] * R[i1][j] - t[i1] * R[i2][j]);
             if (!out) {
-                if (ra + rb < std::abs(dist)) return false;
+                if (apart(6 + 3 * i + j, overlap, {}, 0)) return false;
                 continue;
             }
             Vec3 ax = glm::cross(A.axes[i], B.axes[j]);
-            if (!test(dist, ra, rb, ax, glm::length(ax))) return false;
+            if (apart(6 + 3 * i + j, overlap, ax, glm::length(ax))) return false;
         }
+    if (!out) {
+        // Overlapping: find a corner to try first next time, unless none was found last time either.
+        if (hint && last != NO_CORNER) {
+            *hint = NO_CORNER;
+            for (int w = 0; w < CORNERS; ++w)
+                if (CornerInside(w, A, B)) {
+                    *hint = uint8_t(FIRST_CORNER + w);
+                    break;
+                }
+        }
+        return true;
     }
-    if (!out) return true;
     if (glm::dot(bestAxis, tw) < 0) bestAxis = -bestAxis;
     out->normal = bestAxis;
     out->depth = bestOverlap == INF ? 0 : bestOverlap;
@@ -247,12 +322,17 @@ bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& d, float& t) {
 
 } // namespace
 
-WorldShape MakeBox(const Vec3& center, const Quat& rotation, const Vec3& halfExtents) {
+WorldShape MakeBox(const Vec3& center, const Quat& q, const Vec3& halfExtents) {
     WorldShape s;
     s.kind = ShapeKind::Box;
     s.center = center;
-    Mat4 m = glm::mat4_cast(rotation);
-    for (int i = 0; i < 3; ++i) s.axes[i] = Vec3(m[i]);
+    // The columns of the rotation's matrix, worked out as glm's mat3_cast does.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xz = q.x * q.z, xy = q.x * q.y, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    s.axes[0] = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
+    s.axes[1] = {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
+    s.axes[2] = {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
     s.halfExtents = halfExtents;
     s.a = s.b = center;
     return s;
@@ -288,9 +368,9 @@ Aabb Bounds(const WorldShape& s) {
     return {glm::min(s.a, s.b) - r, glm::max(s.a, s.b) + r};
 }
 
-bool Penetrate(const WorldShape& a, const WorldShape& b, Penetration* out) {
+bool Penetrate(const WorldShape& a, const WorldShape& b, Penetration* out, uint8_t* hint) {
     bool boxA = a.kind == ShapeKind::Box, boxB = b.kind == ShapeKind::Box;
-    if (boxA && boxB) return BoxBox(a, b, out);
+    if (boxA && boxB) return BoxBox(a, b, out, hint);
     if (!boxA && !boxB) return RoundedRounded(a, b, out);
     if (boxA) return BoxRounded(a, b, out);
     if (!BoxRounded(b, a, out)) return false;

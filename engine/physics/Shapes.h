@@ -5,8 +5,9 @@
 //   WorldShape                    a box (centre, three unit axes, half extents) or a rounded segment
 //                                 (capsule: two ends and a radius; a sphere is a segment of length 0)
 //   Bounds(shape)                 the axis-aligned box around it
-//   Penetrate(a, b, out)          whether they overlap (touching counts) and, if so, the normal from a
-//                                 towards b, the depth and a contact point
+//   Penetrate(a, b, out, hint)    whether they overlap (touching counts) and, if so, the normal from a
+//                                 towards b, the depth and a contact point; `hint` (optional) carries
+//                                 what settled the last test of the same pair, tried first
 //   RayHitShape(shape, ...)       the first hit of a ray from outside; nothing from inside or on the surface
 //   Contains(shape, point)        inside or on the surface
 #include "engine/math/Math.h"
@@ -44,12 +45,18 @@ WorldShape MakeSphere(const Vec3& center, float radius);
 WorldShape MakeCapsule(const Vec3& a, const Vec3& b, float radius);
 
 Aabb Bounds(const WorldShape& s);
+// All six sides compared, without a branch between them: whether two boxes in a list of pairs meet is
+// a toss-up that a processor guesses wrong too often.
 inline bool BoundsOverlap(const Aabb& p, const Aabb& q) {
-    return p.min.x <= q.max.x && q.min.x <= p.max.x && p.min.y <= q.max.y && q.min.y <= p.max.y &&
-           p.min.z <= q.max.z && q.min.z <= p.max.z;
+    return (p.min.x <= q.max.x) & (q.min.x <= p.max.x) & (p.min.y <= q.max.y) & (q.min.y <= p.max.y) &
+           (p.min.z <= q.max.z) & (q.min.z <= p.max.z);
 }
 
-bool Penetrate(const WorldShape& a, const WorldShape& b, Penetration* out = nullptr);
+// What a pair tested step after step keeps from one test to the next in `hint`: for two boxes, the axis
+// that last kept them apart or a corner of one that lay inside the other. It only saves work: the answer
+// is the same whatever the hint holds. A pair starts at NO_HINT.
+constexpr uint8_t NO_HINT = 255;
+bool Penetrate(const WorldShape& a, const WorldShape& b, Penetration* out = nullptr, uint8_t* hint = nullptr);
 inline bool Overlap(const WorldShape& a, const WorldShape& b) {
     return Penetrate(a, b, nullptr);
 }

@@ -260,6 +260,57 @@ TEST_F(Physics, BoxPairsOverlapAlikeWhetherOrNotTheDepthIsAsked) {
     }
 }
 
+// A pair tested step after step carries a hint from one test to the next (the axis that kept two boxes
+// apart, a corner inside the other): whatever it holds, stale or never set, the answer stays the same,
+// and so do the depth, normal and point of a solid pair.
+TEST_F(Physics, BoxPairsOverlapAlikeWhateverHintTheyCarry) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(0, 1);
+    auto turn = [&] { return glm::normalize(Quat(u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f)); };
+    std::vector<uint8_t> hints{geom::NO_HINT, 15, 33, 200};
+    for (int h = 0; h < 33; ++h) hints.push_back(uint8_t(h)); // every axis, every corner, "no corner"
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vec3 half(0.1f + u(rng), 0.1f + u(rng), 0.1f + u(rng));
+        const geom::WorldShape a = geom::MakeBox(Vec3(0), turn(), half);
+        const float reach = (glm::length(half) + 1.8f) * 1.2f;
+        const Vec3 at = Normalized(Vec3(u(rng) - 0.5f, u(rng) - 0.5f, u(rng) - 0.5f)) * reach * u(rng);
+        const geom::WorldShape b = geom::MakeBox(at, turn(), Vec3(0.1f + u(rng), 0.1f + u(rng), 0.1f + u(rng)));
+        geom::Penetration pen;
+        const bool full = geom::Penetrate(a, b, &pen);
+        overlapping += full;
+        for (uint8_t h : hints) {
+            uint8_t hint = h;
+            ASSERT_EQ(geom::Penetrate(a, b, nullptr, &hint), full) << "pair " << i << " hint " << int(h);
+            hint = h;
+            geom::Penetration withHint;
+            ASSERT_EQ(geom::Penetrate(a, b, &withHint, &hint), full) << "pair " << i << " hint " << int(h);
+            if (!full) continue;
+            EXPECT_EQ(withHint.normal, pen.normal);
+            EXPECT_EQ(withHint.depth, pen.depth);
+            EXPECT_EQ(withHint.point, pen.point);
+        }
+    }
+    EXPECT_GT(overlapping, 600);
+    // One hint carried along while a turning box passes through another, in and out and in again, at
+    // every step answering as a pair tested afresh.
+    const geom::WorldShape still = geom::MakeBox(Vec3(0), turn(), Vec3(0.5f, 0.3f, 0.8f));
+    uint8_t hint = geom::NO_HINT;
+    int changes = 0;
+    bool before = false;
+    for (int step = 0; step < 400; ++step) {
+        const float s = float(step) * 0.02f;
+        const geom::WorldShape moving =
+            geom::MakeBox({2.5f * std::cos(s * 1.3f), 0.2f * std::sin(s), 0.4f * std::sin(s * 0.7f)},
+                          Euler(40 * s, 25 * s, 10 * s), Vec3(0.4f, 0.2f, 0.6f));
+        const bool fresh = geom::Overlap(still, moving);
+        ASSERT_EQ(geom::Penetrate(still, moving, nullptr, &hint), fresh) << "step " << step;
+        changes += fresh != before;
+        before = fresh;
+    }
+    EXPECT_GE(changes, 4);
+}
+
 // ---- Ray casts ----------------------------------------------------------------------------------
 
 struct RayCase {
