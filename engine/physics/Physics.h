@@ -144,7 +144,6 @@ class PhysicsWorld : public FrameSystem {
         Vec3 dims; // box size; sphere radius; capsule radius, height, axis
         int32_t layer;
         int32_t trigger;
-        bool operator==(const Values& o) const;
     };
     // What the pair test and a contact's making read of a proxy, kept together in one cache line apart
     // from the rest: the pairs reach their proxies in no useful order.
@@ -164,6 +163,7 @@ class PhysicsWorld : public FrameSystem {
         const Transform* transform; // the collider's (read at every step: kept at hand)
         int32_t leaf;                  // in moving_ when it has a body, still_ otherwise; NONE when unusable
         bool inMoving;                 // which tree the leaf is in
+        geom::ShapeKind kind;          // the collider's, which never changes
         uint64_t readAt;               // the transform clock when last read
         Values values;                 // the collider's values when last read
         std::vector<uint64_t> contacts; // the join orders of its partners in contacts_, in no order
@@ -173,10 +173,12 @@ class PhysicsWorld : public FrameSystem {
     // Two colliders whose grown bounds met when one of them was last placed in its tree, one at least
     // moved by a body: the pairs the exact test looks at. Each is on the lists of both its proxies
     // (side 0: the earlier joined; side 1: the other), so a collider's leaving drops its own at once.
+    // The pairs stand packed in pairs_ (one that goes leaves the last in its place), so a step walks
+    // only live ones.
     struct Pair {
         uint32_t proxy[2];
         int32_t next[2], prev[2];
-        bool live;
+        uint8_t hint; // what settled its last exact test (Shapes.h)
         int Side(uint32_t p) const { return proxy[0] == p ? 0 : 1; }
     };
     struct Contact {
@@ -208,7 +210,8 @@ class PhysicsWorld : public FrameSystem {
     void Attach(Runtime& runtime);
     void Reattach(Collider& c, RigidBody* body);
 
-    static Values ValuesOf(const Collider& c);
+    static Values ValuesOf(const Collider& c, geom::ShapeKind kind);
+    static bool ValuesKept(const Collider& c, geom::ShapeKind kind, const Values& was);
     void ReadProxy(uint32_t i);
     void Place(uint32_t i);
     void Unplace(uint32_t i);
@@ -219,10 +222,13 @@ class PhysicsWorld : public FrameSystem {
     void Meet(uint32_t i);
     void AddPair(uint32_t i, uint32_t j);
     void DropPair(int32_t pair);
+    void Relink(int32_t to);
     void DropPairs(uint32_t i);
     void PushOut(const std::vector<Contact>& found);
     void MoveBody(RigidBody& body, const Vec3& delta);
     void GatherEvents(std::vector<Contact>& found);
+    static void PushEvent(std::vector<Event>& list, EventKind kind, bool leaving, const Contact& c,
+                          uint32_t index = 0);
     void DropFromList(const Collider& c, uint64_t partner);
     void Deliver();
     void DeliverEvent(const Event& e);
@@ -248,7 +254,6 @@ class PhysicsWorld : public FrameSystem {
     RayTree stillRays_, movingRays_;
     bool movingTightStale_ = true; // a moving collider was read since movingRays_ was brought up to date
     std::vector<Pair> pairs_;
-    int32_t freePairs_ = BoundsTree::NONE; // chained through next[0]
 
     std::vector<Contact> contacts_; // by (ka, kb)
     size_t goneContacts_ = 0;

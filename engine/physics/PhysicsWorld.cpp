@@ -53,6 +53,8 @@ const geom::Aabb EMPTY_BOX{Vec3(INF), Vec3(-INF)};
 constexpr float MOVING_MARGIN = 0.8f;
 // How many items ahead a loop over scattered memory asks for what it will read.
 constexpr int32_t AHEAD = 8;
+// From how many colliders on their records no longer stay in the cache from one step to the next.
+constexpr size_t FETCH_AHEAD_FROM = 1024;
 
 // A hint that `p` will be read soon; never faults, whatever the address.
 inline void Prefetch(const void* p) {
@@ -164,7 +166,7 @@ void PhysicsWorld::Join(Collider& c) {
     c.joinOrder_ = nextJoin_++;
     c.body_ = FindBody(c);
     if (c.body_) c.body_->colliders_.push_back(&c);
-    proxies_.push_back({&c, &c.GetTransform(), BoundsTree::NONE, false, 0, {}, {}, BoundsTree::NONE, 0});
+    proxies_.push_back({&c, &c.GetTransform(), BoundsTree::NONE, false, c.Kind(), 0, {}, {}, BoundsTree::NONE, 0});
     hot_.push_back({EMPTY_BOX, c.body_, c.joinOrder_, &c, Handle<Collider>(&c), 1u, 0, false, false});
     shapes_.emplace_back();
     ReadProxy(c.proxy_);
@@ -185,7 +187,7 @@ void PhysicsWorld::Leave(Collider& c) {
         ++goneContacts_;
         DropFromList(ct->a == &c ? *ct->b : *ct->a, c.joinOrder_);
         if (ct->trigger && ct->delivered)
-            queue_.push_back({EventKind::Exit, true, true, ct->ha, ct->hb, ct->ka, ct->kb, {}});
+            PushEvent(queue_, EventKind::Exit, true, *ct);
     }
     mine.clear();
     Unplace(i);
@@ -271,20 +273,15 @@ bool PhysicsWorld::LastShape(uint32_t proxy, geom::WorldShape& out) const {
 
 // ---- [step] -------------------------------------------------------------------------------------
 
-bool PhysicsWorld::Values::operator==(const Values& o) const {
-    return std::memcmp(this, &o, sizeof(Values)) == 0; // bit for bit: a NaN equals itself here
-}
-
-PhysicsWorld::Values PhysicsWorld::ValuesOf(const Collider& c) {
+PhysicsWorld::Values PhysicsWorld::ValuesOf(const Collider& c, geom::ShapeKind kind) {
     Values v;
-    std::memset(&v, 0, sizeof v);
     v.center = c.center;
-    switch (c.Kind()) {
+    switch (kind) {
     case geom::ShapeKind::Box:
         v.dims = static_cast<const BoxCollider&>(c).size;
         break;
     case geom::ShapeKind::Sphere:
-        v.dims.x = static_cast<const SphereCollider&>(c).radius;
+        v.dims = {static_cast<const SphereCollider&>(c).radius, 0, 0};
         break;
     case geom::ShapeKind::Capsule: {
         const auto& capsule = static_cast<const CapsuleCollider&>(c);
@@ -297,11 +294,41 @@ PhysicsWorld::Values PhysicsWorld::ValuesOf(const Collider& c) {
     return v;
 }
 
+namespace {
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+// Bit for bit, as Values compare: a NaN equals itself here.
+bool SameBits(const Vec3& a, const Vec3& b) {
+    return ((Bits(a.x) ^ Bits(b.x)) | (Bits(a.y) ^ Bits(b.y)) | (Bits(a.z) ^ Bits(b.z))) == 0;
+}
+} // namespace
+
+// The same answer as comparing ValuesOf(c, kind) with `was`, read straight from the collider: a copy
+// built first would be stored in pieces and read back whole, and each such read waits for the stores.
+bool PhysicsWorld::ValuesKept(const Collider& c, geom::ShapeKind kind, const Values& was) {
+    if (!SameBits(c.center, was.center) || c.Object().layer != was.layer || int32_t(c.isTrigger) != was.trigger)
+        return false;
+    switch (kind) {
+    case geom::ShapeKind::Box:
+        return SameBits(static_cast<const BoxCollider&>(c).size, was.dims);
+    case geom::ShapeKind::Sphere:
+        return Bits(static_cast<const SphereCollider&>(c).radius) == Bits(was.dims.x);
+    case geom::ShapeKind::Capsule: {
+        const auto& capsule = static_cast<const CapsuleCollider&>(c);
+        return SameBits({capsule.radius, capsule.height, float(int32_t(capsule.axis))}, was.dims);
+    }
+    }
+    return false;
+}
+
 void PhysicsWorld::ReadProxy(uint32_t i) {
     Proxy& p = proxies_[i];
     Hot& h = hot_[i];
     const Collider& c = *p.collider;
-    p.values = ValuesOf(c);
+    p.values = ValuesOf(c, p.kind);
     p.readAt = Transform::Clock();
     h.trigger = c.isTrigger;
     h.layer = int8_t(LayerOf(c.Object()));
@@ -366,8 +393,12 @@ void PhysicsWorld::Prune(uint32_t i) {
     for (int32_t k = proxies_[i].pairs; k != BoundsTree::NONE;) {
         const Pair& pr = pairs_[size_t(k)];
         const int side = pr.Side(i);
-        const int32_t next = pr.next[side];
-        if (!geom::BoundsOverlap(grown, GrownBounds(pr.proxy[1 - side]))) DropPair(k);
+        int32_t next = pr.next[side];
+        if (!geom::BoundsOverlap(grown, GrownBounds(pr.proxy[1 - side]))) {
+            const int32_t last = int32_t(pairs_.size() - 1);
+            DropPair(k);
+            if (next == last) next = k; // the last pair took the dropped one's place
+        }
         k = next;
     }
 }
@@ -382,19 +413,13 @@ void PhysicsWorld::AddPair(uint32_t i, uint32_t j) {
         if (pr.proxy[1 - side] == other) return;
         k = pr.next[side];
     }
-    int32_t k;
-    if (freePairs_ != BoundsTree::NONE) {
-        k = freePairs_;
-        freePairs_ = pairs_[size_t(k)].next[0];
-    } else {
-        k = int32_t(pairs_.size());
-        pairs_.emplace_back();
-    }
+    const int32_t k = int32_t(pairs_.size());
+    pairs_.emplace_back();
     const bool iFirst = hot_[i].joinOrder < hot_[j].joinOrder;
     Pair& pr = pairs_[size_t(k)];
     pr.proxy[0] = iFirst ? i : j;
     pr.proxy[1] = iFirst ? j : i;
-    pr.live = true;
+    pr.hint = geom::NO_HINT;
     for (int side = 0; side < 2; ++side) {
         Proxy& q = proxies_[pr.proxy[side]];
         pr.prev[side] = BoundsTree::NONE;
@@ -425,9 +450,30 @@ void PhysicsWorld::DropPair(int32_t k) {
         }
         --q.pairCount;
     }
-    pr.live = false;
-    pr.next[0] = freePairs_;
-    freePairs_ = k;
+    const int32_t last = int32_t(pairs_.size() - 1);
+    if (k != last) {
+        pairs_[size_t(k)] = pairs_[size_t(last)];
+        Relink(k);
+    }
+    pairs_.pop_back();
+}
+
+// Points the lists that held a pair that moved at `to`, where it now stands.
+void PhysicsWorld::Relink(int32_t to) {
+    const Pair& pr = pairs_[size_t(to)];
+    for (int side = 0; side < 2; ++side) {
+        const uint32_t at = pr.proxy[side];
+        if (pr.prev[side] != BoundsTree::NONE) {
+            Pair& before = pairs_[size_t(pr.prev[side])];
+            before.next[before.Side(at)] = to;
+        } else {
+            proxies_[at].pairs = to;
+        }
+        if (pr.next[side] != BoundsTree::NONE) {
+            Pair& after = pairs_[size_t(pr.next[side])];
+            after.prev[after.Side(at)] = to;
+        }
+    }
 }
 
 void PhysicsWorld::DropPairs(uint32_t i) {
@@ -437,7 +483,7 @@ void PhysicsWorld::DropPairs(uint32_t i) {
 void PhysicsWorld::ReadChanged() {
     for (uint32_t i = 0; i < proxies_.size(); ++i) {
         const Proxy& p = proxies_[i];
-        if (p.transform->ChangedSince(p.readAt) || !(ValuesOf(*p.collider) == p.values)) ReadProxy(i);
+        if (p.transform->ChangedSince(p.readAt) || !ValuesKept(*p.collider, p.kind, p.values)) ReadProxy(i);
     }
 }
 
@@ -475,41 +521,48 @@ void PhysicsWorld::FindContacts(std::vector<Contact>& out) {
     out.clear();
     // Two passes, each fetching what it reads a few pairs ahead (the pairs reach their proxies in no
     // useful order): the bounds of every candidate, then the shapes of those whose bounds meet.
+    // A world whose records fit in the cache gains nothing by fetching ahead.
+    const bool ahead = hot_.size() > FETCH_AHEAD_FROM;
     candidates_.clear();
-    const int32_t count = int32_t(pairs_.size());
-    for (int32_t k = 0; k < count; ++k) {
-        if (k + AHEAD < count) {
-            const Pair& ahead = pairs_[size_t(k + AHEAD)];
-            if (ahead.live) {
-                Prefetch(&hot_[ahead.proxy[0]]);
-                Prefetch(&hot_[ahead.proxy[1]]);
-            }
+    for (int32_t k = 0; k < int32_t(pairs_.size());) {
+        if (ahead && k + AHEAD < int32_t(pairs_.size())) {
+            const Pair& next = pairs_[size_t(k + AHEAD)];
+            Prefetch(&hot_[next.proxy[0]]);
+            Prefetch(&hot_[next.proxy[1]]);
         }
         const Pair& pr = pairs_[size_t(k)];
-        if (!pr.live) continue;
         const Hot& p = hot_[pr.proxy[0]];
         const Hot& q = hot_[pr.proxy[1]];
         if (!p.body && !q.body) { // no body moves either any more: they would never pair as they are
-            DropPair(k);
+            DropPair(k);          // the last pair, not yet looked at, comes here
             continue;
         }
         if (geom::BoundsOverlap(p.box, q.box) && PairWanted(p, q)) candidates_.push_back(k);
+        ++k;
     }
     for (size_t k = 0; k < candidates_.size(); ++k) {
-        if (k + AHEAD < candidates_.size()) {
+        if (ahead && k + AHEAD < candidates_.size()) {
             const Pair& ahead = pairs_[size_t(candidates_[k + AHEAD])];
             Prefetch(&shapes_[ahead.proxy[0]]);
             Prefetch(&shapes_[ahead.proxy[1]]);
         }
-        const Pair& pr = pairs_[size_t(candidates_[k])];
+        Pair& pr = pairs_[size_t(candidates_[k])];
         const uint32_t ia = pr.proxy[0], ib = pr.proxy[1];
         const Hot& p = hot_[ia];
         const Hot& q = hot_[ib];
         const bool trigger = p.trigger || q.trigger;
-        Contact c{p.collider, q.collider, p.handle, q.handle, p.joinOrder, q.joinOrder, trigger, false, false,
-                  {}};
-        if (!geom::Penetrate(shapes_[ia], shapes_[ib], trigger ? nullptr : &c.pen)) continue;
-        out.push_back(c);
+        geom::Penetration pen;
+        if (!geom::Penetrate(shapes_[ia], shapes_[ib], trigger ? nullptr : &pen, &pr.hint)) continue;
+        Contact& c = out.emplace_back(); // written in place: see PushEvent
+        c.a = p.collider;
+        c.b = q.collider;
+        c.ha = p.handle;
+        c.hb = q.handle;
+        c.ka = p.joinOrder;
+        c.kb = q.joinOrder;
+        c.trigger = trigger;
+        c.delivered = c.gone = false;
+        if (!trigger) c.pen = pen;
     }
     // Into join order through small keys: the contacts themselves are large to move about.
     order_.clear();
@@ -574,16 +627,14 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
     auto exitOf = [&](const Contact& old) {
         DropFromList(*old.a, old.kb);
         DropFromList(*old.b, old.ka);
-        if (old.trigger && old.delivered) {
-            q.push_back({EventKind::Exit, true, false, old.ha, old.hb, old.ka, old.kb, {}});
-        }
+        if (old.trigger && old.delivered) PushEvent(q, EventKind::Exit, false, old);
     };
-    auto enter = [&](Contact c) {
+    auto enter = [&](const Contact& c) {
         proxies_[c.a->proxy_].contacts.push_back(c.kb);
         proxies_[c.b->proxy_].contacts.push_back(c.ka);
-        c.delivered = false;
-        entries.push_back({EventKind::Entry, c.trigger, false, c.ha, c.hb, c.ka, c.kb, c.pen, uint32_t(merged_.size())});
+        PushEvent(entries, EventKind::Entry, false, c, uint32_t(merged_.size()));
         merged_.push_back(c);
+        merged_.back().delivered = false;
     };
     size_t i = 0, j = 0;
     while (i < contacts_.size() || j < found.size()) {
@@ -599,22 +650,37 @@ void PhysicsWorld::GatherEvents(std::vector<Contact>& found) {
             enter(found[j++]);
         } else {
             const Contact& old = contacts_[i++];
-            Contact now = found[j++];
+            const Contact& now = found[j++];
             if (old.trigger != now.trigger) { // became solid or trigger: a different contact
                 exitOf(old);
                 enter(now);
                 continue;
             }
-            now.delivered = old.delivered;
-            if (now.trigger && now.delivered)
-                stays.push_back({EventKind::Stay, true, false, now.ha, now.hb, now.ka, now.kb, {}, uint32_t(merged_.size())});
+            if (now.trigger && old.delivered) PushEvent(stays, EventKind::Stay, false, now, uint32_t(merged_.size()));
             merged_.push_back(now);
+            merged_.back().delivered = old.delivered;
         }
     }
     contacts_.swap(merged_);
     goneContacts_ = 0;
     q.insert(q.end(), entries.begin(), entries.end());
     q.insert(q.end(), stays.begin(), stays.end());
+}
+
+// Written field by field where it will stay: an event built whole first and then copied has its small
+// fields stored just before wider loads read them back, and each such read waits for the stores.
+void PhysicsWorld::PushEvent(std::vector<Event>& list, EventKind kind, bool leaving, const Contact& c,
+                             uint32_t index) {
+    Event& e = list.emplace_back();
+    e.kind = kind;
+    e.trigger = kind == EventKind::Entry ? c.trigger : true; // exits and stays are of triggers only
+    e.leaving = leaving;
+    e.a = c.ha;
+    e.b = c.hb;
+    e.ka = c.ka;
+    e.kb = c.kb;
+    if (kind == EventKind::Entry) e.pen = c.pen;
+    e.contact = index;
 }
 
 PhysicsWorld::Contact* PhysicsWorld::FindContact(uint64_t ka, uint64_t kb) {

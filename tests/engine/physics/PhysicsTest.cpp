@@ -311,6 +311,71 @@ TEST_F(Physics, BoxPairsOverlapAlikeWhateverHintTheyCarry) {
     EXPECT_GE(changes, 4);
 }
 
+// Colliders that jump about (past the room their place in the tree leaves them), switch off and on,
+// lose and regain their bodies and get destroyed: after every step the contacts are exactly those that
+// testing every pair finds.
+TEST_F(Physics, MovingCollidersFindWhatEveryPairFindsAtEveryStep) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-5, 5), size(0.3f, 2.0f), angle(0, 360), u(0, 1);
+    std::vector<Collider*> all;
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 90; ++i) {
+        SceneObject& o = At("o" + std::to_string(i), {pos(rng), pos(rng) * 0.3f, pos(rng)});
+        o.GetTransform().SetEulerAngles({angle(rng), angle(rng), angle(rng)});
+        if (i % 3 == 0) bodies.push_back(&Kinematic(o));
+        if (i % 3 == 1) {
+            auto& c = Shape<BoxCollider>(o, i % 2 == 0);
+            c.size = {size(rng), size(rng), size(rng)};
+            all.push_back(&c);
+        } else if (i % 3 == 2) {
+            auto& c = Shape<SphereCollider>(o, i % 2 == 0);
+            c.radius = size(rng) * 0.5f;
+            all.push_back(&c);
+        } else {
+            auto& c = Shape<BoxCollider>(o, i % 4 == 0);
+            c.size = {size(rng), size(rng), size(rng)};
+            all.push_back(&c);
+        }
+    }
+    size_t seen = 0;
+    for (int step = 0; step < 80; ++step) {
+        for (RigidBody* b : bodies) {
+            Transform& t = b->GetTransform();
+            // Mostly small moves, now and then a jump across the world.
+            const float reach = u(rng) < 0.15f ? 4.0f : 0.3f;
+            t.SetPosition(glm::clamp(t.Position() + Vec3(pos(rng), pos(rng), pos(rng)) * (reach / 5), Vec3(-6), Vec3(6)));
+            t.SetEulerAngles({angle(rng), angle(rng), angle(rng)});
+        }
+        for (int k = 0; k < 3; ++k) {
+            Collider* c = all[size_t(rng() % all.size())];
+            c->SetEnabled(!c->Enabled());
+            RigidBody* b = bodies[size_t(rng() % bodies.size())];
+            b->SetEnabled(!b->Enabled());
+        }
+        if (step % 10 == 5) { // one object goes for good
+            const size_t k = size_t(rng() % all.size());
+            rt.Destroy(all[k]->Object());
+            std::erase_if(bodies, [&](RigidBody* b) { return &b->Object() == &all[k]->Object(); });
+            all.erase(all.begin() + long(k));
+        }
+        rt.Step(STEP);
+        size_t expected = 0;
+        for (size_t p = 0; p < all.size(); ++p)
+            for (size_t q = p + 1; q < all.size(); ++q) {
+                geom::WorldShape sp, sq;
+                const bool bodies = all[p]->AttachedBody() || all[q]->AttachedBody();
+                const bool want = all[p]->InWorld() && all[q]->InWorld() && bodies &&
+                                  all[p]->ComputeWorldShape(sp) && all[q]->ComputeWorldShape(sq) &&
+                                  geom::Overlap(sp, sq);
+                expected += want;
+                ASSERT_EQ(World().Touching(*all[p], *all[q]), want) << "step " << step << ": " << p << " " << q;
+            }
+        ASSERT_EQ(World().ContactCount(), expected) << "step " << step;
+        seen += expected;
+    }
+    EXPECT_GT(seen, 400u);
+}
+
 // ---- Ray casts ----------------------------------------------------------------------------------
 
 struct RayCase {
