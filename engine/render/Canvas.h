@@ -12,11 +12,14 @@
 //   DrawText(text, anchor, style)       MeasureText(text, style)
 //   DrawImage(image, rect)
 //   PushClip(rect) / PopClip()          PushAlpha(a) / PopAlpha()   (alpha multiplies everything drawn)
+//   PushClipUnion(rects)                a clip to several rectangles at once, where the backend has it
 //   SetSource(object)                   who draws the calls that follow (kept by the recording canvas)
+//   BeginGroup() / EndGroup()           the shapes between make one thing, which a backend may keep
 //
 // Lines are drawn with round joins and round caps.
 #include "engine/math/Math.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +59,14 @@ struct Image {
     bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// Shapes that move or pulse come back to the same places and sizes only on a grid: an eighth of a
+// pixel, a step that does not show. A backend that keeps pictures of its calls places them on it.
+constexpr float SUBPIXEL_GRID = 8;
+inline float OnSubpixelGrid(float v) {
+    const float snapped = std::round(v * SUBPIXEL_GRID) / SUBPIXEL_GRID;
+    return std::isfinite(snapped) ? snapped : v;
+}
+
 class Canvas {
   public:
     virtual ~Canvas() = default;
@@ -78,12 +89,21 @@ class Canvas {
     virtual Vec2 MeasureText(std::string_view text, const TextStyle& style) = 0;
     virtual void DrawImage(const Image& image, const Rect& rect) = 0;
     virtual void PushClip(const Rect& rect) = 0;
+    // Clips to the union of the rectangles, ended by PopClip, and true; a backend without such clips
+    // leaves the clip as it was and returns false.
+    virtual bool PushClipUnion(const std::vector<Rect>& /*rects*/) { return false; }
     virtual void PopClip() = 0;
     virtual void PushAlpha(float alpha) = 0;
     virtual void PopAlpha() = 0;
     // The scene object whose drawing follows, or none. Backends that paint ignore it; the recording
     // canvas keeps it with every call, so a check can tell what each shape belongs to.
     virtual void SetSource(const SceneObject* /*object*/) {}
+    // The shapes drawn up to EndGroup make one thing of many small parts (a sprite built of a dozen
+    // shapes): a backend that keeps pictures may keep them as one, copied whenever the same parts
+    // come again at the same place within a pixel. Drawing is the same either way. An inner pair
+    // within a group is part of the outer one.
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
 };
 
 // What a frame asked to draw, kept as a list: what tests read instead of pixels.

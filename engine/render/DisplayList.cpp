@@ -25,7 +25,8 @@ constexpr float PAD = 2;
 
 bool IsScope(DisplayList::Kind k) {
     return k == DisplayList::Kind::PushClip || k == DisplayList::Kind::PopClip ||
-           k == DisplayList::Kind::PushAlpha || k == DisplayList::Kind::PopAlpha;
+           k == DisplayList::Kind::PushAlpha || k == DisplayList::Kind::PopAlpha ||
+           k == DisplayList::Kind::BeginGroup || k == DisplayList::Kind::EndGroup;
 }
 
 bool SameColor(const Color& a, const Color& b) {
@@ -209,14 +210,18 @@ void DisplayList::PushClip(const Rect& r) {
     clips_.push_back(clip.Intersection(clips_.back()));
 }
 
+void DisplayList::CloseScope(Kind opener) {
+    // Unbalanced closes are passed on (the backend ignores them too) but close nothing here.
+    for (size_t i = scopes_.size(); i-- > 0;)
+        if (ops_[scopes_[i]].kind == opener) {
+            scopes_.erase(scopes_.begin() + long(i));
+            return;
+        }
+}
+
 void DisplayList::PopClip() {
     Add(Kind::PopClip, {});
-    // Unbalanced pops are passed on (the backend ignores them too) but close nothing here.
-    for (size_t i = scopes_.size(); i-- > 0;)
-        if (ops_[scopes_[i]].kind == Kind::PushClip) {
-            scopes_.erase(scopes_.begin() + long(i));
-            break;
-        }
+    CloseScope(Kind::PushClip);
     if (clips_.size() > 1) clips_.pop_back();
 }
 
@@ -227,11 +232,17 @@ void DisplayList::PushAlpha(float alpha) {
 
 void DisplayList::PopAlpha() {
     Add(Kind::PopAlpha, {});
-    for (size_t i = scopes_.size(); i-- > 0;)
-        if (ops_[scopes_[i]].kind == Kind::PushAlpha) {
-            scopes_.erase(scopes_.begin() + long(i));
-            break;
-        }
+    CloseScope(Kind::PushAlpha);
+}
+
+void DisplayList::BeginGroup() {
+    Add(Kind::BeginGroup, {});
+    scopes_.push_back(uint32_t(ops_.size() - 1));
+}
+
+void DisplayList::EndGroup() {
+    Add(Kind::EndGroup, {});
+    CloseScope(Kind::BeginGroup);
 }
 
 // ---- replay ---------------------------------------------------------------------------------------
@@ -284,6 +295,12 @@ void DisplayList::ReplayOp(Canvas& target, const Op& op) const {
     case Kind::PopAlpha:
         target.PopAlpha();
         break;
+    case Kind::BeginGroup:
+        target.BeginGroup();
+        break;
+    case Kind::EndGroup:
+        target.EndGroup();
+        break;
     }
 }
 
@@ -298,6 +315,24 @@ void DisplayList::Replay(Canvas& target) const {
 
 void DisplayList::Replay(Canvas& target, const std::vector<PixelRect>& areas) const {
     const SceneObject* source = nullptr;
+    // Clipped to all the areas at once, a call that reaches several is made once, not once in each
+    // (the areas do not overlap, so no pixel is drawn twice either way).
+    std::vector<Rect> rects;
+    for (const PixelRect& area : areas)
+        if (!area.Empty()) rects.push_back(area.ToRect());
+    if (rects.size() > 1 && target.PushClipUnion(rects)) {
+        for (const Op& op : ops_) {
+            if (!IsScope(op.kind) && std::none_of(areas.begin(), areas.end(), [&](const PixelRect& a) {
+                    return op.bounds.Intersects(a);
+                }))
+                continue;
+            if (op.source != source) target.SetSource(source = op.source);
+            ReplayOp(target, op);
+        }
+        target.PopClip();
+        if (source) target.SetSource(nullptr);
+        return;
+    }
     for (const PixelRect& area : areas) {
         if (area.Empty()) continue;
         target.PushClip(area.ToRect());

@@ -5,13 +5,14 @@
 //
 //   Begin(measure)            starts an empty list; its size and text measures are those of `measure`
 //   Replay(target)            draws the whole list onto a canvas, call for call
-//   Replay(target, areas)     draws it clipped to each area, skipping the calls that cannot reach it
+//   Replay(target, areas)     draws it clipped to the areas, skipping the calls that cannot reach them
 //   Changes(before, after)    pixel areas outside which the two lists draw the same pixels
 //   Size(), OpCount(), Bounds(i)
 //
 // Each call keeps the pixels it may touch (its bounds: conservative, a pixel of antialiasing
-// included, cut to the clip it is drawn in). Alpha and clip scopes are kept as calls too, so a replay
-// makes exactly the calls the frame made; a scope's bounds are those of everything drawn inside it.
+// included, cut to the clip it is drawn in). Alpha, clip and group scopes are kept as calls too, so a
+// replay makes exactly the calls the frame made; a scope's bounds are those of everything drawn inside
+// it.
 #include "engine/render/Canvas.h"
 
 #include <cstdint>
@@ -54,7 +55,9 @@ class DisplayList final : public Canvas {
         PushClip,
         PopClip,
         PushAlpha,
-        PopAlpha
+        PopAlpha,
+        BeginGroup,
+        EndGroup
     };
     struct Op {
         Kind kind = Kind::Clear;
@@ -99,10 +102,13 @@ class DisplayList final : public Canvas {
     void PushAlpha(float alpha) override;
     void PopAlpha() override;
     void SetSource(const SceneObject* object) override { source_ = object; }
+    void BeginGroup() override;
+    void EndGroup() override;
 
   private:
     Op& Add(Kind kind, PixelRect bounds);
     void PointsOf(const std::vector<Vec2>& points, Op& op);
+    void CloseScope(Kind opener);
     bool SameOp(const DisplayList& other, size_t i, size_t j) const;
     // Whether op i is op i of `before` with points added at its end; then `out` is what they reach.
     bool GrownPart(const DisplayList& before, size_t i, PixelRect& out) const;

@@ -332,15 +332,22 @@ void DrawGloss(Canvas& canvas, const SpriteDef& s, const Rect& r, float strength
 
 } // namespace
 
-void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color tint, float angle) {
+void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& rect, Color tint, float angle) {
     static const SpriteDef fallback{};
     const SpriteDef& s = sprite ? *sprite : fallback;
     if (s.shape == SpriteShape::Picture) {
         canvas.PushAlpha(tint.a);
-        canvas.DrawImage(s.picture, r);
+        canvas.DrawImage(s.picture, rect);
         canvas.PopAlpha();
         return;
     }
+    // The hand is two dozen small shapes and moves about (a tutorial's pointer): drawn as one group, a
+    // backend can keep it as one picture. Placed on the sub-pixel grid as a whole (its parts keep
+    // their places within it), it comes back to the same few places, where its picture is found.
+    const bool group = s.shape == SpriteShape::Hand;
+    const Rect r =
+        group ? Rect{OnSubpixelGrid(rect.x), OnSubpixelGrid(rect.y), rect.width, rect.height} : rect;
+    if (group) canvas.BeginGroup();
     const float side = std::min(r.width, r.height);
     const float line = s.outlineWidth * side;
     if (s.shadow.a > 0) {
@@ -360,6 +367,7 @@ void DrawSprite(Canvas& canvas, const SpriteDef* sprite, const Rect& r, Color ti
     DrawShape(canvas, s, r, angle,
               {Tinted(s.fill, tint), Tinted(s.shade, tint), Tinted(s.outline, tint), line, false});
     if (s.gloss > 0 && angle == 0) DrawGloss(canvas, s, r, s.gloss, tint);
+    if (group) canvas.EndGroup();
 }
 
 } // namespace np

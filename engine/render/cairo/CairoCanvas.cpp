@@ -31,6 +31,7 @@ CairoCanvas::~CairoCanvas() {
 }
 
 const unsigned char* CairoCanvas::Pixels() {
+    FlushGroup();
     cairo_surface_flush(surface_);
     return cairo_image_surface_get_data(surface_);
 }
@@ -49,6 +50,7 @@ Color CairoCanvas::PixelAt(int x, int y) {
 }
 
 bool CairoCanvas::WritePng(const std::string& path) {
+    FlushGroup();
     cairo_surface_flush(surface_);
     cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -109,6 +111,29 @@ constexpr int64_t LARGEST_PICTURE = 400 * 400;
 constexpr int PICTURE_PAD = 2;
 // Measures of texts no longer shown are forgotten past this many.
 constexpr size_t EXTENTS_LIMIT = 2048;
+
+// Places and sizes on the sub-pixel grid (Canvas.h), so that a shape that pulses or drifts comes back
+// to calls the picture cache knows; a size is never snapped to nothing.
+Vec2 OnGrid(Vec2 p) {
+    return {OnSubpixelGrid(p.x), OnSubpixelGrid(p.y)};
+}
+float SizeOnGrid(float v) {
+    const float snapped = OnSubpixelGrid(v);
+    return snapped > 0 || !(v > 0) ? snapped : v;
+}
+Rect OnGrid(const Rect& r) {
+    return {OnSubpixelGrid(r.x), OnSubpixelGrid(r.y), SizeOnGrid(r.width), SizeOnGrid(r.height)};
+}
+TextStyle OnGrid(TextStyle style) {
+    style.size = SizeOnGrid(style.size);
+    style.restSize = SizeOnGrid(style.restSize); // a text at rest stays at rest
+    style.outlineWidth = SizeOnGrid(style.outlineWidth);
+    return style;
+}
+
+void Grow(double& x0, double& y0, double& x1, double& y1, double x, double y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+}
 
 template <class T>
 void Put(std::string& key, const T& value) {
@@ -273,7 +298,6 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
 }
 
 void CairoCanvas::KeyOf(const Shape& s, int ox, int oy, int w, int h, bool mask) {
-    key_.clear();
     Put(key_, s.kind);
     Put(key_, mask);
     Put(key_, s.closed);
@@ -318,6 +342,11 @@ void CairoCanvas::KeepPictures(bool keep) {
 }
 
 void CairoCanvas::Paint(Shape& s) {
+    if (grouping_) {
+        if (grouped_ == group_.size()) group_.emplace_back();
+        group_[grouped_++] = s;
+        return;
+    }
     if (!keepPictures_ || roughClips_ > 0) return PaintOn(cr_, s, 0, 0);
     bool finite = std::isfinite(s.x0) && std::isfinite(s.y0) && std::isfinite(s.x1) && std::isfinite(s.y1);
     for (double v : s.xy) finite = finite && std::isfinite(v);
@@ -339,6 +368,7 @@ void CairoCanvas::Paint(Shape& s) {
     // on through the cover), and one picture for every colour and strength it is drawn in. Text stays
     // in colour: the font's settings may colour its edges.
     const bool mask = s.kind != Shape::Kind::FillGradient && s.kind != Shape::Kind::Text;
+    key_.clear();
     KeyOf(s, ox, oy, w, h, mask);
     cairo_surface_t* picture = pictures_.Find(key_);
     if (!picture) {
@@ -363,19 +393,86 @@ void CairoCanvas::Paint(Shape& s) {
     cairo_paint(cr_);
 }
 
+void CairoCanvas::BeginGroup() {
+    // Held back only where a picture could be kept and copied; elsewhere the shapes go straight on.
+    if (groupDepth_++ > 0 || !keepPictures_ || roughClips_ > 0) return;
+    grouping_ = true;
+    grouped_ = 0;
+}
+
+void CairoCanvas::EndGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0 || !grouping_) return;
+    grouping_ = false;
+    PaintGroup();
+}
+
+void CairoCanvas::FlushGroup() {
+    if (!grouping_) return;
+    grouping_ = false;
+    for (size_t i = 0; i < grouped_; ++i) Paint(group_[i]);
+    grouped_ = 0;
+}
+
+void CairoCanvas::PaintGroup() {
+    const size_t n = grouped_;
+    grouped_ = 0;
+    if (n == 0) return;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool finite = true;
+    for (size_t i = 0; i < n; ++i) {
+        const Shape& s = group_[i];
+        Grow(x0, y0, x1, y1, s.x0, s.y0);
+        Grow(x0, y0, x1, y1, s.x1, s.y1);
+        for (double v : s.xy) finite = finite && std::isfinite(v);
+    }
+    finite = finite && std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1);
+    const bool sized = finite && x1 - x0 <= double(width_) * 2 && y1 - y0 <= double(height_) * 2;
+    const int ox = sized ? int(std::floor(x0)) - PICTURE_PAD : 0,
+              oy = sized ? int(std::floor(y0)) - PICTURE_PAD : 0;
+    const int w = sized ? int(std::ceil(x1)) + PICTURE_PAD - ox : 0,
+              h = sized ? int(std::ceil(y1)) + PICTURE_PAD - oy : 0;
+    // One shape, or one that the cache would not keep alone: each goes its own way.
+    if (n == 1 || !sized || ox >= width_ || oy >= height_ || ox + w <= 0 || oy + h <= 0 ||
+        int64_t(w) * int64_t(h) > LARGEST_PICTURE) {
+        for (size_t i = 0; i < n; ++i) Paint(group_[i]);
+        return;
+    }
+    if (SpriteLibrary::Generation() != designerData_) {
+        pictures_.Clear();
+        designerData_ = SpriteLibrary::Generation();
+    }
+    key_.clear();
+    Put(key_, uint8_t(0xff)); // no shape's kind: a group never shares a key with a shape
+    Put(key_, n);
+    for (size_t i = 0; i < n; ++i) KeyOf(group_[i], ox, oy, w, h, false);
+    cairo_surface_t* picture = pictures_.Find(key_);
+    if (!picture) {
+        // Moving every frame, it would never be found again: drawn directly, as the shapes alone.
+        if (!pictures_.Admits(key_)) {
+            for (size_t i = 0; i < n; ++i) PaintOn(cr_, group_[i], 0, 0);
+            return;
+        }
+        picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(picture);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (size_t i = 0; i < n; ++i) PaintOn(cr, group_[i], ox, oy);
+        cairo_destroy(cr);
+        cairo_surface_flush(picture);
+        pictures_.Insert(key_, picture);
+    }
+    cairo_set_source_surface(cr_, picture, ox, oy);
+    cairo_paint(cr_);
+}
+
 void CairoCanvas::Clear(Color color) {
+    FlushGroup();
     cairo_save(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
     cairo_paint(cr_);
     cairo_restore(cr_);
 }
-
-namespace {
-void Grow(double& x0, double& y0, double& x1, double& y1, double x, double y) {
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-}
-} // namespace
 
 void CairoCanvas::FillPolygon(const std::vector<Vec2>& points, Color color) {
     if (points.size() < 3) return;
@@ -460,6 +557,7 @@ bool CairoCanvas::WithinReach(Rect& r, float& radius, float lineWidth) const {
 }
 
 void CairoCanvas::FillCircle(Vec2 center, float radius, Color color) {
+    center = OnGrid(center), radius = SizeOnGrid(radius);
     if (!(radius > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
     Circle c{center.x, FlipY(center.y), std::min(double(radius), double(FLT_MAX))};
     if (c.r > REACH) {
@@ -478,6 +576,7 @@ void CairoCanvas::FillCircle(Vec2 center, float radius, Color color) {
 }
 
 void CairoCanvas::StrokeCircle(Vec2 center, float radius, float width, Color color) {
+    center = OnGrid(center), radius = SizeOnGrid(radius), width = SizeOnGrid(width);
     if (!(radius > 0) || !(width > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
     Circle c{center.x, FlipY(center.y), double(radius)};
     width = std::min(width, float(REACH));
@@ -501,7 +600,8 @@ void CairoCanvas::StrokeCircle(Vec2 center, float radius, float width, Color col
 
 void CairoCanvas::FillRoundedRect(const Rect& box, float radius, Color color) {
     if (!(box.width > 0) || !(box.height > 0)) return;
-    Rect rect = box;
+    Rect rect = OnGrid(box);
+    radius = SizeOnGrid(radius);
     if (!WithinReach(rect, radius, 0)) return;
     Shape& s = Begin(Shape::Kind::FillRoundedRect, color);
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
@@ -510,9 +610,10 @@ void CairoCanvas::FillRoundedRect(const Rect& box, float radius, Color color) {
     Paint(s);
 }
 
-void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Color top) {
-    if (!(rect.width > 0) || !(rect.height > 0)) return;
-    radius = std::min(radius, float(REACH)); // not cut: the shade spans the whole box
+void CairoCanvas::FillGradient(const Rect& box, float radius, Color bottom, Color top) {
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    const Rect rect = OnGrid(box);
+    radius = std::min(SizeOnGrid(radius), float(REACH)); // not cut: the shade spans the whole box
     Shape& s = Begin(Shape::Kind::FillGradient, bottom);
     s.top = top;
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
@@ -523,8 +624,9 @@ void CairoCanvas::FillGradient(const Rect& rect, float radius, Color bottom, Col
 
 void CairoCanvas::StrokeRoundedRect(const Rect& box, float radius, float width, Color color) {
     if (!(box.width > 0) || !(box.height > 0) || !(width > 0)) return;
-    width = std::min(width, float(REACH));
-    Rect rect = box;
+    width = std::min(SizeOnGrid(width), float(REACH));
+    radius = SizeOnGrid(radius);
+    Rect rect = OnGrid(box);
     if (!WithinReach(rect, radius, width)) return;
     Shape& s = Begin(Shape::Kind::StrokeRoundedRect, color);
     s.xy = {rect.x, FlipY(rect.y + rect.height)};
@@ -535,7 +637,8 @@ void CairoCanvas::StrokeRoundedRect(const Rect& box, float radius, float width, 
     Paint(s);
 }
 
-Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& given) {
+    const TextStyle style = OnGrid(given);
     if (const double at = PassingSize(style); at > 0) {
         TextStyle made = style;
         made.size = float(at);
@@ -550,8 +653,11 @@ Vec2 CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
     return {float(e.advance) * scale, float(e.height) * scale};
 }
 
-void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& style) {
+void CairoCanvas::DrawText(std::string_view text, Vec2 anchor, const TextStyle& given) {
+    FlushGroup(); // a text's characters are the caller's only during the call
     if (text.empty()) return;
+    const TextStyle style = OnGrid(given);
+    anchor = OnGrid(anchor);
     // Letters larger than twice the largest canvas (a label seen through a camera that magnifies
     // without bound) would show only a part of one stroke, and the library leaks on such sizes.
     if (!(style.size <= MAX_TEXT_SIZE)) return;
@@ -643,6 +749,7 @@ void CairoCanvas::DrawPassingText(std::string_view text, Vec2 anchor, const Text
 }
 
 void CairoCanvas::DrawImage(const Image& image, const Rect& rect) {
+    FlushGroup();
     if (image.Empty() || !(rect.width > 0) || !(rect.height > 0)) return;
     // Cairo wants premultiplied native ARGB; build it once per call (sprites are small).
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
@@ -669,21 +776,32 @@ void CairoCanvas::DrawImage(const Image& image, const Rect& rect) {
 }
 
 void CairoCanvas::PushClip(const Rect& rect) {
+    PushClipUnion({rect});
+}
+
+bool CairoCanvas::PushClipUnion(const std::vector<Rect>& rects) {
+    FlushGroup(); // what was held back is drawn in the clip it was asked for in
     cairo_save(cr_);
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, rect.x, FlipY(rect.y + rect.height), rect.width, rect.height);
-    cairo_clip(cr_);
     // A clip edge inside a pixel cuts a path and a copied picture differently (antialiased either
-    // way, by different amounts): under such a clip everything is drawn directly.
+    // way, by different amounts): under such a clip everything is drawn directly. Rectangles on whole
+    // pixels stay a set of boxes to cairo, however many.
     auto whole = [](double v) { return v == std::floor(v); };
-    bool aligned = whole(rect.x) && whole(rect.y) && whole(rect.width) && whole(rect.height);
+    bool aligned = true;
+    for (const Rect& r : rects) {
+        cairo_rectangle(cr_, r.x, FlipY(r.y + r.height), r.width, r.height);
+        aligned = aligned && whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
+    }
+    cairo_clip(cr_);
     clips_.push_back(aligned);
     roughClips_ += !aligned;
+    return true;
 }
 
 void CairoCanvas::PopClip() {
     // A pop without its push would put the cairo context into an error state that stops all drawing.
     if (clips_.empty()) return;
+    FlushGroup();
     roughClips_ -= !clips_.back();
     clips_.pop_back();
     cairo_restore(cr_);

@@ -2,9 +2,10 @@
 // The cairo backend of the canvas: draws into an ARGB image surface that the desktop window shows and
 // the headless runner writes out as PNG. Text is DejaVu Sans.
 //
-// Shapes and texts that fit in a small picture go through a raster cache (RasterCache.h): the second
+// Shapes and texts that fit in a small picture go through a raster cache (RasterCache.h): the third
 // time the same call is made at the same place within a pixel, its picture is kept, and from then on
-// it is copied instead of drawn. Text measures are kept per string, size and weight.
+// it is copied instead of drawn. A group of shapes (Canvas::BeginGroup) is kept as one picture the
+// same way. Text measures are kept per string, size and weight.
 #include "engine/render/Canvas.h"
 #include "engine/render/cairo/RasterCache.h"
 
@@ -56,9 +57,12 @@ class CairoCanvas final : public Canvas {
     Vec2 MeasureText(std::string_view text, const TextStyle& style) override;
     void DrawImage(const Image& image, const Rect& rect) override;
     void PushClip(const Rect& rect) override;
+    bool PushClipUnion(const std::vector<Rect>& rects) override;
     void PopClip() override;
     void PushAlpha(float alpha) override;
     void PopAlpha() override;
+    void BeginGroup() override;
+    void EndGroup() override;
 
   private:
     // One call that can be cached, in device pixels (y down).
@@ -89,8 +93,13 @@ class CairoCanvas final : public Canvas {
     Shape& Begin(Shape::Kind kind, Color color);
     void Paint(Shape& shape);
     void PaintOn(cairo_t* cr, const Shape& shape, double ox, double oy);
+    // Appends the key of a shape drawn at (ox, oy) into a picture w x h (of its cover alone: `mask`)
+    // to key_.
     void KeyOf(const Shape& shape, int ox, int oy, int w, int h, bool mask);
     cairo_surface_t* PictureOf(const Shape& shape, int ox, int oy, int w, int h, bool mask);
+    // Draws the shapes of a group held back so far one by one, and stops holding them back.
+    void FlushGroup();
+    void PaintGroup();
     void Font(cairo_t* cr, const TextStyle& style);
     bool WithinReach(Rect& rect, float& radius, float lineWidth) const;
     struct TextExtents {
@@ -116,6 +125,10 @@ class CairoCanvas final : public Canvas {
     std::vector<bool> clips_; // open clips: whether each lies on whole pixels
     int roughClips_ = 0;      // open clips that do not
     std::unordered_map<std::string, TextExtents> extents_;
+    int groupDepth_ = 0;
+    bool grouping_ = false;    // shapes are held back in group_ until the group ends
+    std::vector<Shape> group_; // its first grouped_ entries (the rest keep their storage for reuse)
+    size_t grouped_ = 0;
 };
 
 } // namespace np

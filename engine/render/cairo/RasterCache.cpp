@@ -7,7 +7,7 @@
 namespace np {
 
 namespace {
-// The asked-for set only needs to remember the last frame or two; past this it starts again.
+// The asked-for set only needs to remember the last few frames; past this it starts again.
 constexpr size_t ASKED_LIMIT = 8192;
 } // namespace
 
@@ -32,9 +32,14 @@ cairo_surface_t* RasterCache::Find(const std::string& key) {
 
 bool RasterCache::Admits(const std::string& key) {
     size_t h = std::hash<std::string>{}(key);
-    if (asked_.erase(h) > 0) return true;
+    auto it = asked_.find(h);
+    if (it != asked_.end()) {
+        if (++it->second < ASKS_TO_KEEP) return false;
+        asked_.erase(it);
+        return true;
+    }
     if (asked_.size() >= ASKED_LIMIT) asked_.clear();
-    asked_.insert(h);
+    asked_.emplace(h, 1);
     return false;
 }
 

@@ -4,11 +4,14 @@
 // calls themselves, written out as bytes, so whatever a sprite or label looks like goes through
 // unchanged, and a call that changes in any way is simply another key.
 //
-// A key is taken in only the second time it is asked for: what moves or changes every frame never
-// fills the cache. The pictures are held up to a budget of bytes; the least recently used go first.
+// A key is taken in only the third time it is asked for: what moves or changes every frame never
+// fills the cache, nor does what holds still for a frame now and then (a path being drawn, which
+// grows every other frame). The pictures are held up to a budget of bytes; the least recently used
+// go first.
 //
 //   Find(key)              the picture of a key, or null (and notes that the key was asked for)
-//   Admits(key)            whether a key missed now was asked for before (then it is worth keeping)
+//   Admits(key)            whether a key missed now was asked for twice before (then it is worth
+//                          keeping)
 //   Insert(key, picture)   keeps a picture (the cache owns it)
 //   Clear()                drops everything (the designer data changed)
 #include <cstddef>
@@ -16,7 +19,6 @@
 #include <list>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -30,6 +32,7 @@ class RasterCache {
     RasterCache& operator=(const RasterCache&) = delete;
 
     static constexpr size_t DEFAULT_BUDGET = 4 << 20;
+    static constexpr int ASKS_TO_KEEP = 3;
     // What a canvas of so many bytes keeps: three eighths of its own size, from 2 to 4 MB. Most
     // pictures hold a byte a pixel (CairoCanvas.h). At 1080 x 1920, 36% of the calls of the busiest
     // level while it plays find their picture in 3 MB (55% in 6 MB), which keeps its frame within a
@@ -57,8 +60,8 @@ class RasterCache {
     size_t budget_;
     size_t bytes_ = 0;
     std::unordered_map<std::string, Entry> entries_;
-    std::list<const std::string*> uses_; // most recent first; points at the map's keys
-    std::unordered_set<size_t> asked_;   // hashes of keys asked for and not kept
+    std::list<const std::string*> uses_;    // most recent first; points at the map's keys
+    std::unordered_map<size_t, int> asked_; // hashes of keys asked for and not kept: how often
     uint64_t hits_ = 0, misses_ = 0;
 };
 

@@ -208,3 +208,46 @@ TEST(DisplayList, AGradientIsReplayedWithBothItsColoursAndComparedByThem) {
     ASSERT_FALSE(changed.empty()) << "only the top colour differs";
     EXPECT_TRUE(Covers(changed, {10, 10, 40, 40}));
 }
+
+TEST(DisplayList, AGroupIsAScopeAroundWhatItHoldsAndIsReplayedWithIt) {
+    auto group = [](float x) {
+        return [=](Canvas& c) {
+            c.Clear(Color::White());
+            c.BeginGroup();
+            c.FillCircle({x, 50}, 5, {0, 0, 1, 1});
+            c.FillRoundedRect({x - 5, 30, 10, 10}, 2, {1, 0, 0, 1});
+            c.EndGroup();
+            c.FillCircle({80, 80}, 3, {0, 1, 0, 1});
+        };
+    };
+    Frame f(group(30));
+    ASSERT_EQ(f.list.OpCount(), 6u);
+    EXPECT_EQ(f.list.At(1).kind, DisplayList::Kind::BeginGroup);
+    EXPECT_EQ(f.list.At(4).kind, DisplayList::Kind::EndGroup);
+    EXPECT_TRUE(Covers({f.list.Bounds(1)}, f.list.Bounds(2)));
+    EXPECT_TRUE(Covers({f.list.Bounds(1)}, f.list.Bounds(3)));
+    EXPECT_FALSE(f.list.Bounds(1).Intersects(f.list.Bounds(5))) << "closed before the last circle";
+
+    // Replayed whole, or into an area away from it (where a group holds nothing, as a scope it stays).
+    auto kindsOf = [&](const std::vector<PixelRect>* areas) {
+        RecordingCanvas measure({100, 100});
+        DisplayList replayed;
+        replayed.Begin(measure);
+        areas ? f.list.Replay(replayed, *areas) : f.list.Replay(replayed);
+        std::vector<DisplayList::Kind> kinds;
+        for (size_t i = 0; i < replayed.OpCount(); ++i) kinds.push_back(replayed.At(i).kind);
+        return kinds;
+    };
+    using K = DisplayList::Kind;
+    EXPECT_EQ(kindsOf(nullptr), (std::vector<K>{K::Clear, K::BeginGroup, K::FillCircle, K::FillRoundedRect,
+                                                K::EndGroup, K::FillCircle}));
+    const std::vector<PixelRect> away{{90, 0, 100, 10}};
+    EXPECT_EQ(kindsOf(&away),
+              (std::vector<K>{K::PushClip, K::Clear, K::BeginGroup, K::EndGroup, K::PopClip}));
+
+    // Moved: where its shapes were and are.
+    auto moved = DisplayList::Changes(f.list, Frame(group(60)).list);
+    EXPECT_TRUE(Covers(moved, {25, 45, 35, 55}));
+    EXPECT_TRUE(Covers(moved, {55, 45, 65, 55}));
+    for (const PixelRect& r : moved) EXPECT_FALSE(r.Intersects({77, 77, 83, 83}));
+}

@@ -2,9 +2,11 @@
 // hand and the rays, and what the sprite list refuses.
 #include "engine/render/Sprites.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/DisplayList.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -73,6 +75,27 @@ TEST(Sprites, TheHandPointsFromItsCentreAndStaysInsideItsRect) {
     DrawSprite(c, lib.Find("hand"), {100, 100, 200, 200}, Color::White());
     const Rect b = Bounds(c);
     EXPECT_NEAR(b.y + b.height, 200, 1) << "the fingertip is the centre: the hand hangs below it";
+}
+
+// The hand is one group, placed on an eighth of a pixel: moved by less, it draws exactly the same.
+TEST(Sprites, TheHandIsOneGroupPlacedOnAnEighthOfAPixel) {
+    SpriteLibrary lib =
+        Load(R"({"sprites": {"hand": {"shape": "hand", "outline": "#333333", "outlineWidth": 0.04,
+                                                      "shadow": "#00000040"}}})");
+    RecordingCanvas measure({400, 400});
+    auto at = [&](float x, float y) {
+        auto list = std::make_unique<DisplayList>();
+        list->Begin(measure);
+        DrawSprite(*list, lib.Find("hand"), {x, y, 50, 50}, Color::White());
+        return list;
+    };
+    const auto placed = at(100.25f, 100.5f);
+    ASSERT_GT(placed->OpCount(), 2u);
+    EXPECT_EQ(placed->At(0).kind, DisplayList::Kind::BeginGroup);
+    EXPECT_EQ(placed->At(placed->OpCount() - 1).kind, DisplayList::Kind::EndGroup);
+    EXPECT_TRUE(DisplayList::Changes(*placed, *at(100.3f, 100.55f)).empty());
+    EXPECT_TRUE(DisplayList::Changes(*placed, *at(100.2f, 100.45f)).empty());
+    EXPECT_FALSE(DisplayList::Changes(*placed, *at(100.4f, 100.5f)).empty()) << "the next place on the grid";
 }
 
 TEST(Sprites, ShadingValuesOutOfRangeAreRefusedWithTheSpriteAndField) {

@@ -206,9 +206,9 @@ int MostDifferent(CairoCanvas& a, CairoCanvas& b) {
 }
 } // namespace
 
-// Every kind of call that goes through the picture cache: kept at its second drawing, copied from the
-// third on, and the copy matches a direct drawing to one step of rounding.
-TEST(CairoCanvas, PicturesAreKeptFromTheSecondDrawingAndLookTheSame) {
+// Every kind of call that goes through the picture cache: kept at its third drawing, copied from the
+// fourth on, and the copy matches a direct drawing to one step of rounding.
+TEST(CairoCanvas, PicturesAreKeptFromTheThirdDrawingAndLookTheSame) {
     TextStyle outlined;
     outlined.size = 22.3f;
     outlined.bold = true;
@@ -248,10 +248,10 @@ TEST(CairoCanvas, PicturesAreKeptFromTheSecondDrawingAndLookTheSame) {
         direct.KeepPictures(false);
         direct.Clear({0.9f, 0.85f, 0.8f, 1});
         calls[i](direct);
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 4; ++round) {
             cached.Clear({0.9f, 0.85f, 0.8f, 1});
             calls[i](cached);
-            EXPECT_EQ(cached.Pictures().Count(), round == 0 ? 0u : 1u)
+            EXPECT_EQ(cached.Pictures().Count(), round < 2 ? 0u : 1u)
                 << "call " << i << ", drawing " << round;
             EXPECT_LE(MostDifferent(cached, direct), 1) << "call " << i << ", drawing " << round;
         }
@@ -259,17 +259,174 @@ TEST(CairoCanvas, PicturesAreKeptFromTheSecondDrawingAndLookTheSame) {
     }
 }
 
+// The shapes of a group make one picture, kept as a shape's is and found again a whole pixel away, that
+// looks as the shapes drawn one by one; a text or a clip within a group is drawn in its turn.
+TEST(CairoCanvas, AGroupIsKeptAsOnePictureThatLooksAsItsShapes) {
+    SpriteDef hand;
+    hand.shape = SpriteShape::Hand;
+    hand.outline = {0.2f, 0.2f, 0.2f, 1};
+    hand.outlineWidth = 0.06f;
+    hand.shadow = {0, 0, 0, 0.25f};
+    TextStyle style;
+    style.size = 14;
+    const Color blue{0.1f, 0.3f, 0.9f, 0.8f}, red{0.9f, 0.2f, 0.1f, 1};
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&, float dx)> draw;
+        size_t pictures; // once drawn four times
+    };
+    const std::vector<Case> cases = {
+        {"a hand",
+         [&](Canvas& c, float dx) {
+             DrawSprite(c, &hand, {70.3f + dx, 12.6f, 40, 40}, Color::White());
+         },
+         1},
+        {"groups within a group",
+         [&](Canvas& c, float dx) {
+             c.BeginGroup();
+             c.FillCircle({90.4f + dx, 29.2f}, 13.7f, blue);
+             c.BeginGroup();
+             c.FillRoundedRect({72.5f + dx, 20.2f, 30.1f, 17.3f}, 5, red);
+             c.EndGroup();
+             c.StrokeCircle({90 + dx, 30}, 15.2f, 3.1f, {0, 0, 0, 0.6f});
+             c.EndGroup();
+         },
+         1},
+        {"a text within",
+         [&](Canvas& c, float dx) {
+             c.BeginGroup();
+             c.FillCircle({90.4f + dx, 29.2f}, 13.7f, blue);
+             c.DrawText("7", {90 + dx, 25}, style);
+             c.FillCircle({96.2f + dx, 36.6f}, 6, red);
+             c.EndGroup();
+         },
+         3},
+        {"a clip within",
+         [&](Canvas& c, float dx) {
+             c.BeginGroup();
+             c.FillCircle({90.4f + dx, 29.2f}, 13.7f, blue);
+             c.PushClip({0, 0, 90 + dx, 60});
+             c.FillCircle({96.2f + dx, 36.6f}, 9, red);
+             c.PopClip();
+             c.FillRoundedRect({72.5f + dx, 20.2f, 30.1f, 17.3f}, 5, red);
+             c.EndGroup();
+         },
+         3},
+        {"an end with no beginning",
+         [&](Canvas& c, float dx) {
+             c.EndGroup();
+             c.FillCircle({90.4f + dx, 29.2f}, 13.7f, blue);
+         },
+         1},
+    };
+    for (const Case& k : cases)
+        for (float dx : {0.0f, 7.0f}) {
+            CairoCanvas cached(130, 60), direct(130, 60);
+            direct.KeepPictures(false);
+            direct.Clear({0.9f, 0.85f, 0.8f, 1});
+            k.draw(direct, dx);
+            for (int round = 0; round < 4; ++round) {
+                cached.Clear({0.9f, 0.85f, 0.8f, 1});
+                // Kept where it first stood, copied from then on to where it stands.
+                k.draw(cached, round < 3 ? 0.0f : dx);
+                if (round < 3 && dx != 0) continue;
+                EXPECT_LE(MostDifferent(cached, direct), 2)
+                    << k.name << ", drawing " << round << ", moved " << dx;
+            }
+            EXPECT_EQ(cached.Pictures().Count(), k.pictures) << k.name;
+            EXPECT_EQ(cached.Pictures().Hits(), k.pictures) << k.name;
+        }
+}
+
+// A call that pulses or drifts by less than an eighth of a pixel is the same call: it comes back to the
+// picture kept of it (and a text to its measure), however the frames fall; an eighth further it does not.
+TEST(CairoCanvas, CallsOnTheSameEighthOfAPixelAreTheSameCall) {
+    TextStyle outlined;
+    outlined.bold = true;
+    outlined.outline = {0, 0, 0, 0.5f};
+    auto text = [&](float size, float outline, Vec2 at) {
+        return [=](Canvas& c) {
+            TextStyle s = outlined;
+            s.size = size;
+            s.outlineWidth = outline;
+            c.DrawText("2", at, s);
+        };
+    };
+    const Color blue{0.1f, 0.3f, 0.9f, 1};
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> kept, near, next;
+    };
+    const std::vector<Case> cases = {
+        {"disc",
+         [&](Canvas& c) {
+             c.FillCircle({20.25f, 20.5f}, 8, blue);
+         },
+         [&](Canvas& c) {
+             c.FillCircle({20.27f, 20.45f}, 8.04f, blue);
+         },
+         [&](Canvas& c) {
+             c.FillCircle({20.25f, 20.5f}, 8.125f, blue);
+         }},
+        {"ring",
+         [&](Canvas& c) {
+             c.StrokeCircle({20.25f, 20.5f}, 8, 3, blue);
+         },
+         [&](Canvas& c) {
+             c.StrokeCircle({20.25f, 20.5f}, 7.97f, 3.05f, blue);
+         },
+         [&](Canvas& c) {
+             c.StrokeCircle({20.25f, 20.625f}, 8, 3, blue);
+         }},
+        {"gradient",
+         [&](Canvas& c) {
+             c.FillGradient({10.5f, 10, 20, 20}, 10, blue, Color::White());
+         },
+         [&](Canvas& c) {
+             c.FillGradient({10.48f, 10.02f, 20.03f, 19.99f}, 10.01f, blue, Color::White());
+         },
+         [&](Canvas& c) {
+             c.FillGradient({10.5f, 10, 20.125f, 20}, 10, blue, Color::White());
+         }},
+        {"box",
+         [&](Canvas& c) {
+             c.StrokeRoundedRect({10.5f, 10, 20, 12}, 4, 2, blue);
+         },
+         [&](Canvas& c) {
+             c.StrokeRoundedRect({10.5f, 10.04f, 20, 12}, 4.02f, 1.98f, blue);
+         },
+         [&](Canvas& c) {
+             c.StrokeRoundedRect({10.5f, 10, 20, 12}, 4, 2.125f, blue);
+         }},
+        {"outlined text", text(22.3f, 1.6f, {20.3f, 15.6f}), text(22.28f, 1.62f, {20.29f, 15.61f}),
+         text(22.3f, 1.6f, {20.425f, 15.6f})},
+    };
+    for (const Case& k : cases) {
+        CairoCanvas c(40, 40);
+        for (int i = 0; i < RasterCache::ASKS_TO_KEEP; ++i) k.kept(c);
+        ASSERT_EQ(c.Pictures().Count(), 1u) << k.name;
+        k.near(c);
+        EXPECT_EQ(c.Pictures().Hits(), 1u) << k.name;
+        k.next(c);
+        EXPECT_EQ(c.Pictures().Hits(), 1u) << k.name << ": an eighth of a pixel away is another call";
+    }
+    TextStyle plain;
+    plain.size = 24;
+    const Vec2 measured = CairoCanvas(10, 10).MeasureText("Level 12", plain);
+    plain.size = 24.03f;
+    EXPECT_EQ(CairoCanvas(10, 10).MeasureText("Level 12", plain), measured);
+}
+
 TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     CairoCanvas c(100, 100);
     auto disc = [&](Vec2 at, float r, Color color) {
-        c.FillCircle(at, r, color);
-        c.FillCircle(at, r, color); // kept at the second drawing
+        for (int i = 0; i < RasterCache::ASKS_TO_KEEP; ++i) c.FillCircle(at, r, color); // kept at the last
     };
     disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
     ASSERT_EQ(c.Pictures().Count(), 1u);
     disc({60.25f, 70.5f}, 8, {1, 0, 0, 1}); // whole pixels away: the same picture
     EXPECT_EQ(c.Pictures().Count(), 1u);
-    EXPECT_EQ(c.Pictures().Hits(), 2u);
+    EXPECT_EQ(c.Pictures().Hits(), unsigned(RasterCache::ASKS_TO_KEEP));
     disc({60.5f, 70.5f}, 8, {1, 0, 0, 1});  // another place within the pixel
     disc({20.25f, 20.5f}, 9, {1, 0, 0, 1}); // another size
     EXPECT_EQ(c.Pictures().Count(), 3u);
@@ -281,8 +438,10 @@ TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     c.PushAlpha(0.5f);
     disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
     c.PopAlpha();
-    EXPECT_NEAR(c.PixelAt(20, 20).r, 0.75f, 0.02f) << "red at half strength, twice over the green";
-    EXPECT_NEAR(c.PixelAt(20, 20).g, 0.25f, 0.02f);
+    const float green = std::pow(0.5f, float(RasterCache::ASKS_TO_KEEP)); // what each drawing leaves of it
+    EXPECT_NEAR(c.PixelAt(20, 20).r, 1 - green, 0.02f)
+        << "red at half strength, at each drawing, over the green";
+    EXPECT_NEAR(c.PixelAt(20, 20).g, green, 0.02f);
     EXPECT_EQ(c.Pictures().Count(), 3u);
 
     // A clip that cuts through pixels draws directly; one on whole pixels still copies.
@@ -302,7 +461,7 @@ TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
     // The designer data changed: the old pictures go.
     SpriteLibrary::Shared().Add("canvas-test", SpriteDef{});
     disc({20.25f, 20.5f}, 8, {1, 0, 0, 1});
-    EXPECT_EQ(c.Pictures().Count(), 1u) << "only the picture drawn twice since is kept";
+    EXPECT_EQ(c.Pictures().Count(), 1u) << "only the picture drawn since is kept";
 }
 
 namespace {

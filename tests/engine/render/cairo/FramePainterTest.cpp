@@ -96,6 +96,17 @@ void Scene(Canvas& c, int frame, uint32_t seed) {
             break;
         }
     }
+    // A hand, drawn as one group, moving by steps off the grid it is placed on and coming back.
+    static const SpriteDef hand = [] {
+        SpriteDef d;
+        d.shape = SpriteShape::Hand;
+        d.outline = {0.2f, 0.2f, 0.2f, 1};
+        d.outlineWidth = 0.06f;
+        d.shadow = {0, 0, 0, 0.25f};
+        return d;
+    }();
+    DrawSprite(c, &hand, {60 + 2.3f * float(frame % 9), 150 + 1.7f * float(frame % 5), 44, 44},
+               Color::White());
 }
 
 } // namespace

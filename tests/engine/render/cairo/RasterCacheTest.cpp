@@ -12,11 +12,13 @@ cairo_surface_t* Picture() {
 }
 } // namespace
 
-TEST(RasterCache, KeepsWhatIsAskedForTwiceWithinItsBudgetLeastRecentFirstOut) {
+TEST(RasterCache, KeepsWhatIsAskedForThriceWithinItsBudgetLeastRecentFirstOut) {
     RasterCache cache(3 * 16384);
     EXPECT_FALSE(cache.Admits("a")) << "the first time a key is only noted";
-    EXPECT_TRUE(cache.Admits("a"));
     EXPECT_FALSE(cache.Admits("b"));
+    EXPECT_FALSE(cache.Admits("a")) << "nor the second: it may be a line holding still for a frame";
+    EXPECT_TRUE(cache.Admits("a"));
+    EXPECT_FALSE(cache.Admits("a")) << "counted again from the start once admitted";
     for (const char* key : {"a", "b", "c"}) cache.Insert(key, Picture());
     EXPECT_EQ(cache.Count(), 3u);
     EXPECT_EQ(cache.Bytes(), 3u * 16384);
