@@ -246,7 +246,7 @@ class PhysicsWorld : public FrameSystem {
     uint64_t nextJoin_ = 1;
     int64_t lastSyncFrame_ = -1;
 
-    // The broad phase and the ray tree: colliders that no body moves, and those it does (kept in
+    // The broad phase: colliders that no body moves, and those it does (kept in
     // grown bounds, so moving a little costs nothing).
     BoundsTree still_, moving_;
     // What rays search, flattened from the trees and brought up to date before a ray (the colliders' own

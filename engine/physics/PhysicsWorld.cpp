@@ -12,7 +12,7 @@
 // Sections:
 //   [members]   joining and leaving, attachments of colliders to bodies
 //   [step]      integrate, read what changed, broad phase, narrow phase, push out, gather, deliver
-//   [queries]   ray casts through the same trees
+//   [queries]   ray casts through copies of the same trees made for rays (RayTree.h)
 //   [pointer]   pointer contacts through the main camera
 //
 // The broad phase is two bounds trees (BoundsTree.h): colliders that no body moves, and colliders that
