@@ -179,16 +179,17 @@ const CairoCanvas::TextExtents& CairoCanvas::Extents(std::string_view text, cons
 void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
     const std::vector<double>& p = s.xy;
     auto setColor = [&](const Color& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, double(c.a) * s.alpha); };
-    auto roundedRect = [&] {
-        double x = p[0] - ox, y = p[1] - oy, w = s.width, h = s.height;
+    auto roundedRectOn = [&](cairo_t* on, double dx, double dy) {
+        double x = p[0] - ox - dx, y = p[1] - oy - dy, w = s.width, h = s.height;
         double rad = std::clamp(s.radius, 0.0, std::min(w, h) / 2);
-        cairo_new_path(cr);
-        cairo_arc(cr, x + w - rad, y + rad, rad, -M_PI / 2, 0);
-        cairo_arc(cr, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
-        cairo_arc(cr, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
-        cairo_arc(cr, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
+        cairo_new_path(on);
+        cairo_arc(on, x + w - rad, y + rad, rad, -M_PI / 2, 0);
+        cairo_arc(on, x + w - rad, y + h - rad, rad, 0, M_PI / 2);
+        cairo_arc(on, x + rad, y + h - rad, rad, M_PI / 2, M_PI);
+        cairo_arc(on, x + rad, y + rad, rad, M_PI, 3 * M_PI / 2);
+        cairo_close_path(on);
     };
+    auto roundedRect = [&] { roundedRectOn(cr, 0, 0); };
     switch (s.kind) {
     case Shape::Kind::Polygon:
     case Shape::Kind::Polyline:
@@ -239,9 +240,9 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
             return shade;
         };
         // Cairo shades a curved outline span by span, setting the gradient up again for each (over a
-        // million instructions for a small disc): the shade goes first into a picture of the pixels
-        // in sight, on the same pixel grid, and the outline is filled from that. The shade runs
-        // straight up, so every column of it is the same: the picture is one column, repeated.
+        // million instructions for a small disc): the outline goes first into a cover of the pixels
+        // in sight (a byte a pixel), on the same pixel grid, and the shade is laid on through it in
+        // one pass.
         double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
         cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
         const double x0 = std::max(std::floor(p[0] - ox), std::floor(cx0));
@@ -249,26 +250,22 @@ void CairoCanvas::PaintOn(cairo_t* cr, const Shape& s, double ox, double oy) {
         const double x1 = std::min(std::ceil(p[0] - ox + s.width), std::ceil(cx1));
         const double y1 = std::min(std::ceil(bottom), std::ceil(cy1));
         if (!(x1 > x0 && y1 > y0)) return;
-        cairo_surface_t* picture = nullptr;
+        cairo_surface_t* cover = nullptr;
         if (s.radius > 0 && (x1 - x0) * (y1 - y0) <= double(LARGEST_PICTURE))
-            picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, int(y1 - y0));
-        if (picture && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS) {
-            cairo_t* g = cairo_create(picture);
-            cairo_pattern_t* shade = shadeFrom(y0);
-            cairo_set_source(g, shade);
-            cairo_paint(g);
-            cairo_pattern_destroy(shade);
+            cover = cairo_image_surface_create(CAIRO_FORMAT_A8, int(x1 - x0), int(y1 - y0));
+        if (cover && cairo_surface_status(cover) == CAIRO_STATUS_SUCCESS) {
+            cairo_t* g = cairo_create(cover);
+            roundedRectOn(g, x0, y0);
+            cairo_fill(g);
             cairo_destroy(g);
-            roundedRect();
-            cairo_set_source_surface(cr, picture, x0, y0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
-            cairo_fill(cr);
-            cairo_set_source_rgba(cr, 0, 0, 0, 0); // lets the picture go
-            cairo_surface_destroy(picture);
+            cairo_pattern_t* shade = shadeFrom(0);
+            cairo_set_source(cr, shade);
+            cairo_mask_surface(cr, cover, x0, y0);
+            cairo_pattern_destroy(shade);
+            cairo_surface_destroy(cover);
             return;
         }
-        if (picture) cairo_surface_destroy(picture);
+        if (cover) cairo_surface_destroy(cover);
         roundedRect();
         cairo_pattern_t* shade = shadeFrom(0);
         cairo_set_source(cr, shade);
