@@ -125,6 +125,9 @@ Rect OnGrid(const Rect& r) {
     return {OnSubpixelGrid(r.x), OnSubpixelGrid(r.y), SizeOnGrid(r.width), SizeOnGrid(r.height)};
 }
 TextStyle OnGrid(TextStyle style) {
+    // A plain text's letters are hinted to whole pixels at every size (a size an eighth of a pixel off
+    // may move a stem by one), and its place is rounded to a whole pixel anyway: it is left as it is.
+    if (!(style.outline.a > 0 && style.outlineWidth > 0)) return style;
     style.size = SizeOnGrid(style.size);
     style.restSize = SizeOnGrid(style.restSize); // a text at rest stays at rest
     style.outlineWidth = SizeOnGrid(style.outlineWidth);

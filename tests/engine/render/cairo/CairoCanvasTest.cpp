@@ -339,7 +339,8 @@ TEST(CairoCanvas, AGroupIsKeptAsOnePictureThatLooksAsItsShapes) {
 }
 
 // A call that pulses or drifts by less than an eighth of a pixel is the same call: it comes back to the
-// picture kept of it (and a text to its measure), however the frames fall; an eighth further it does not.
+// picture kept of it (and an outlined text to its measure), however the frames fall; an eighth further
+// it does not.
 TEST(CairoCanvas, CallsOnTheSameEighthOfAPixelAreTheSameCall) {
     TextStyle outlined;
     outlined.bold = true;
@@ -410,11 +411,11 @@ TEST(CairoCanvas, CallsOnTheSameEighthOfAPixelAreTheSameCall) {
         k.next(c);
         EXPECT_EQ(c.Pictures().Hits(), 1u) << k.name << ": an eighth of a pixel away is another call";
     }
-    TextStyle plain;
-    plain.size = 24;
-    const Vec2 measured = CairoCanvas(10, 10).MeasureText("Level 12", plain);
-    plain.size = 24.03f;
-    EXPECT_EQ(CairoCanvas(10, 10).MeasureText("Level 12", plain), measured);
+    outlined.size = 24;
+    outlined.outlineWidth = 2;
+    const Vec2 measured = CairoCanvas(10, 10).MeasureText("Level 12", outlined);
+    outlined.size = 24.03f;
+    EXPECT_EQ(CairoCanvas(10, 10).MeasureText("Level 12", outlined), measured);
 }
 
 TEST(CairoCanvas, PicturesKeyOnWhatIsDrawnAndWhereWithinAPixel) {
