@@ -81,6 +81,7 @@ class Component : public Tracked {
 
     SceneObject* object_ = nullptr;
     uint64_t sequence_ = 0;   // creation order, the order of every per-step hook
+    size_t slot_ = 0;         // where the runtime's list of components holds it
     uint8_t unusedHooks_ = 0; // per-step hooks found not overridden
     uint8_t hookMember_ = 0;  // per-step hooks it takes part in now
     uint8_t hookListed_ = 0;  // per-step hook lists that hold it (until the next compaction)

@@ -44,6 +44,7 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
     Scene& scene = parent ? parent->Object().GetScene() : *activeScene_;
     objects_.push_back(std::make_unique<SceneObject>(*this, scene, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.slot_ = objects_.size() - 1;
     o.creationOrder_ = nextObject_++;
     IndexTag(o);
     if (parent) {
@@ -56,6 +57,7 @@ SceneObject& Runtime::CreateObject(std::string name, Transform* parent) {
 
 void Runtime::Register(Component& c) {
     c.sequence_ = nextSequence_++;
+    c.slot_ = components_.size();
     components_.push_back(&c);
     if (buildDepth_ > 0) {
         pendingCreate_.push_back(&c);
@@ -315,9 +317,12 @@ void Runtime::ApplySceneLoad() {
         Log::Error(sceneLoadError_);
         // Nothing of a refused scene stays: its objects never got a hook, so they just go.
         for (const auto& o : objects_)
-            if (o && o->scene_ == activeScene_.get()) o->destroyed_ = true;
+            if (o && o->scene_ == activeScene_.get() && !o->destroyed_) MarkDestroyed(*o);
         for (const Handle<Component>& h : pendingCreate_)
-            if (h) h->destroying_ = true;
+            if (h && !h->destroying_) {
+                h->destroying_ = true;
+                freeingComponents_.push_back(h.Get());
+            }
         pendingCreate_.clear();
         freeNeeded_ = true;
         FreeDestroyed();
@@ -372,9 +377,14 @@ void Runtime::DisableAndDestroyHooks(const std::vector<SceneObject*>& objects) {
             Component& c = *o->components_[i];
             if (c.created_) c.OnDestroyed();
         }
-        o->destroyed_ = true;
+        MarkDestroyed(*o);
     }
     freeNeeded_ = true;
+}
+
+void Runtime::MarkDestroyed(SceneObject& o) {
+    o.destroyed_ = true;
+    freeing_.push_back(&o);
 }
 
 void Runtime::DestroyNow(SceneObject& o) {
@@ -387,35 +397,91 @@ void Runtime::DestroyNow(SceneObject& o) {
 void Runtime::DestroyComponentNow(Component& c) {
     if (c.destroying_) return;
     c.destroying_ = true;
+    freeingComponents_.push_back(&c);
     Refresh(c);
     if (c.created_) c.OnDestroyed();
     freeNeeded_ = true;
 }
 
+// Touches only what goes (and, now and then, packs the lists): freeing one object of a large world costs
+// what freeing it in a small one does. A batch that is a good part of the world (a scene that goes) is
+// swept out in one pass over the lists instead, in their order, which costs less than as many
+// scattered visits.
 void Runtime::FreeDestroyed() {
     if (!freeNeeded_) return;
     freeNeeded_ = false;
     // Destroyed components left every hook list when they were disabled; drop them before the memory goes.
     FlushHookChanges();
-    for (Component*& c : components_)
-        if (c && (c->destroying_ || c->object_->destroyed_)) c = nullptr;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-
-    for (auto& o : objects_) {
-        if (!o) continue;
-        if (o->destroyed_) {
-            // Unlink from a parent that survives; the rest of the tree goes with it.
-            Transform* parent = o->transform_.Parent();
-            if (parent && !parent->Object().destroyed_) o->transform_.DetachFromParent();
-            continue;
-        }
+    std::vector<SceneObject*> objects;
+    objects.swap(freeing_);
+    std::vector<Component*> alone;
+    alone.swap(freeingComponents_);
+    const bool sweep = objects.size() * 8 >= objects_.size() - objectHoles_;
+    if (sweep) {
+        for (Component*& c : components_)
+            if (c && (c->destroying_ || c->object_->destroyed_)) c = nullptr;
+        PackComponents();
+    } else {
+        auto leave = [this](Component* c) {
+            if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+                components_[c->slot_] = nullptr;
+                ++componentHoles_;
+            }
+        };
+        for (SceneObject* o : objects)
+            for (const auto& c : o->components_) leave(c.get());
+        for (Component* c : alone) leave(c);
+    }
+    // The objects that keep living but lose components, each once: their components go here, after
+    // which none of them may be read again.
+    std::vector<SceneObject*> losing;
+    for (Component* c : alone)
+        if (!c->object_->destroyed_) losing.push_back(c->object_);
+    std::sort(losing.begin(), losing.end());
+    losing.erase(std::unique(losing.begin(), losing.end()), losing.end());
+    for (SceneObject* o : losing) {
         auto& comps = o->components_;
         comps.erase(std::remove_if(comps.begin(), comps.end(), [](const auto& c) { return c->destroying_; }),
                     comps.end());
     }
-    objects_.erase(
-        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-        objects_.end());
+    // Unlink from a parent that survives; the rest of the tree goes with it. All are unlinked before
+    // any is freed, since a child asks whether its parent goes.
+    for (SceneObject* o : objects) {
+        Transform* parent = o->transform_.Parent();
+        if (parent && !parent->Object().destroyed_) o->transform_.DetachFromParent();
+    }
+    if (sweep) {
+        for (auto& o : objects_)
+            if (o && o->destroyed_) o.reset();
+        PackObjects();
+    } else {
+        for (SceneObject* o : objects) {
+            const size_t slot = o->slot_;
+            if (slot < objects_.size() && objects_[slot].get() == o) {
+                objects_[slot].reset();
+                ++objectHoles_;
+            }
+        }
+    }
+    Pack();
+}
+
+void Runtime::Pack() {
+    constexpr size_t FEW = 64; // holes below this many stay
+    if (objectHoles_ > FEW && objectHoles_ * 2 > objects_.size()) PackObjects();
+    if (componentHoles_ > FEW && componentHoles_ * 2 > components_.size()) PackComponents();
+}
+
+void Runtime::PackObjects() {
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectHoles_ = 0;
+}
+
+void Runtime::PackComponents() {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    componentHoles_ = 0;
 }
 
 void Runtime::ProcessDestruction() {

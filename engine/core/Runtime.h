@@ -199,8 +199,18 @@ class Runtime {
     // by a walk over the objects). Declared before the objects, whose destructors leave it.
     std::map<std::string, std::map<uint64_t, SceneObject*>, std::less<>> tagged_;
     uint64_t nextObject_ = 1;
+    // Both in creation order, null where something was freed until they are packed again (once as many
+    // holes as things), so that freeing one touches only its own slot.
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> components_; // creation order; null where destroyed until compaction
+    std::vector<Component*> components_;
+    size_t objectHoles_ = 0, componentHoles_ = 0;
+    // What FreeDestroyed frees: destroyed objects, and components destroyed on their own.
+    std::vector<SceneObject*> freeing_;
+    std::vector<Component*> freeingComponents_;
+    void MarkDestroyed(SceneObject& o);
+    void Pack();
+    void PackObjects();
+    void PackComponents();
     uint64_t nextSequence_ = 1;
     struct HookList {
         std::vector<Component*> items;

@@ -128,6 +128,7 @@ class SceneObject : public Tracked {
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    size_t slot_ = 0; // where the runtime's list of objects holds it
     uint64_t creationOrder_ = 0; // 0: not made by the runtime (and in no index of it)
 };
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace np;
 using testing_support::Journal;
 using testing_support::Recorder;
@@ -137,6 +140,79 @@ TEST_F(Fixture, DestroyingAChildKeepsTheParent) {
     rt.Step(FRAME);
     EXPECT_EQ(a.GetTransform().ChildCount(), 0u);
     EXPECT_EQ(rt.Objects().size(), 1u);
+}
+
+// Objects and components taken out a few at a time, then a whole batch at once, in a shuffled order:
+// after every frame the objects and components left are exactly the others, in creation order, with
+// their trees and component lists as they were; what went reads as gone.
+TEST_F(Fixture, TakingThingsOutOneAtATimeOrAllAtOnceLeavesTheRestAsItWas) {
+    struct Thing {
+        SceneObject* object;
+        Handle<SceneObject> handle;
+        Handle<Recorder> extra; // a second component, taken out on its own now and then
+        bool alive = true, extraAlive = true;
+        int parent = -1;
+    };
+    std::vector<Thing> things;
+    for (int i = 0; i < 300; ++i) {
+        const int parent = i % 5 == 4 ? i - 1 : -1; // some objects are children of the one before
+        SceneObject& o = rt.CreateObject("o" + std::to_string(i),
+                                         parent >= 0 ? &things[size_t(parent)].object->GetTransform() : nullptr);
+        o.AddComponent<Recorder>(j, o.name);
+        Recorder& extra = o.AddComponent<Recorder>(j, o.name + "+");
+        things.push_back({&o, Handle<SceneObject>(&o), Handle<Recorder>(&extra), true, true, parent});
+    }
+    rt.Step(FRAME);
+    std::vector<int> order(things.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::mt19937 rng(9);
+    std::shuffle(order.begin(), order.end(), rng);
+    auto check = [&](size_t frame) {
+        std::vector<SceneObject*> objects;
+        std::vector<Recorder*> components;
+        for (Thing& t : things) {
+            // A child goes with its parent.
+            if (t.parent >= 0 && !things[size_t(t.parent)].alive) t.alive = false;
+            ASSERT_EQ(bool(t.handle), t.alive) << "frame " << frame;
+            ASSERT_EQ(bool(t.extra), t.alive && t.extraAlive) << "frame " << frame;
+            if (!t.alive) continue;
+            objects.push_back(t.object);
+            components.push_back(static_cast<Recorder*>(t.object->Components()[0].get()));
+            if (t.extraAlive) components.push_back(t.extra.Get());
+            ASSERT_EQ(t.object->Components().size(), t.extraAlive ? 2u : 1u);
+        }
+        for (size_t i = 0; i < things.size(); ++i) {
+            if (!things[i].alive) continue;
+            size_t children = 0;
+            for (const Thing& u : things) children += u.parent == int(i) && u.alive;
+            ASSERT_EQ(things[i].object->GetTransform().ChildCount(), children) << "frame " << frame;
+        }
+        ASSERT_EQ(rt.Objects(), objects) << "frame " << frame;
+        ASSERT_EQ(rt.FindComponents<Recorder>(), components) << "frame " << frame;
+    };
+    size_t frame = 0;
+    // A few a frame: an object, and another object's second component.
+    for (size_t next = 0; next + 2 < 200; next += 2, ++frame) {
+        Thing& gone = things[size_t(order[next])];
+        if (gone.alive) rt.Destroy(*gone.object);
+        gone.alive = false;
+        Thing& loses = things[size_t(order[next + 1])];
+        if (loses.alive && loses.extraAlive) {
+            rt.Destroy(*loses.extra);
+            loses.extraAlive = false;
+        }
+        rt.Step(FRAME);
+        check(frame);
+    }
+    // All the rest in one frame, in the shuffled order.
+    for (int k : order) {
+        Thing& gone = things[size_t(k)];
+        if (gone.alive) rt.Destroy(*gone.object);
+        gone.alive = false;
+    }
+    rt.Step(FRAME);
+    check(frame);
+    EXPECT_TRUE(rt.Objects().empty());
 }
 
 TEST_F(Fixture, TimedDestructionFollowsScaledTime) {
