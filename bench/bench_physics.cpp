@@ -18,7 +18,7 @@
 //           it against the last step's and call a virtual counting callback per event and side
 // Ray casts: 1,000 rays through the scene, nearest hit, triggers included on both sides.
 // Removal: the time to take one collider out of a world of each size (all of them taken out, in a
-// shuffled order), ours only: it must not grow with the world.
+// shuffled order, in one frame; and one a frame), ours only: it must not grow with the world.
 #include "engine/physics/Physics.h"
 
 #include <btBulletCollisionCommon.h>
@@ -356,6 +356,24 @@ void BM_OursRemove(benchmark::State& state) {
     state.SetItemsProcessed(removed);
 }
 
+// One collider taken out a frame, as a game takes them: each frame destroys one object (in a shuffled
+// order) and runs to its end, where the object is freed. What a frame's teardown walks besides the
+// object itself shows here, as it cannot in a frame that takes everything out at once.
+void BM_OursRemoveEachFrame(benchmark::State& state) {
+    const Layout& layout = SceneOf(state);
+    Ours ours(layout);
+    // The first frame, with a physics step: as after any frame of a game, the lists of per-step hooks
+    // then hold only the components that use them (walked by every frame anyway).
+    ours.rt.Step(DT);
+    std::vector<SceneObject*> order = ours.objects;
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    size_t next = 0;
+    for (auto _ : state) {
+        ours.rt.Destroy(*order[next++ % order.size()]); // never more than the smallest world holds
+        ours.rt.Step(0);
+    }
+}
+
 } // namespace
 
 // Arguments: layout (0 the board, 1 random unit boxes), colliders.
@@ -366,4 +384,5 @@ SIZES(BENCHMARK(BM_BulletStep))->Unit(benchmark::kMicrosecond);
 SIZES(BENCHMARK(BM_OursRays))->Unit(benchmark::kMicrosecond);
 SIZES(BENCHMARK(BM_BulletRays))->Unit(benchmark::kMicrosecond);
 SIZES(BENCHMARK(BM_OursRemove))->Unit(benchmark::kMillisecond)->Iterations(3);
+SIZES(BENCHMARK(BM_OursRemoveEachFrame))->Unit(benchmark::kMicrosecond)->Iterations(250);
 BENCHMARK_MAIN();
